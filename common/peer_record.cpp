@@ -1,0 +1,59 @@
+#include "common/peer_record.h"
+
+#include <cstring>
+
+PeerRecord g_peerTable[MAX_WAYS];
+PeerTableLock g_csPeerTable;
+thread_local int g_nPeerTableLockDepth = 0;
+
+void PeerTableLock::lock() {
+    // Only the first entry of a thread takes the lock; nested entries count.
+    if (g_nPeerTableLockDepth == 0)
+        mutex_.lock();
+    ++g_nPeerTableLockDepth;
+}
+
+bool PeerTableLock::try_lock() {
+    if (g_nPeerTableLockDepth == 0 && !mutex_.try_lock())
+        return false;
+    ++g_nPeerTableLockDepth;
+    return true;
+}
+
+void PeerTableLock::unlock() {
+    if (g_nPeerTableLockDepth <= 0)
+        return;
+    if (--g_nPeerTableLockDepth == 0)
+        mutex_.unlock();
+}
+
+void ClearPeerTable() {
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    std::memset(g_peerTable, 0, sizeof g_peerTable);
+}
+
+bool CopyPeerRecordOut(int way, PeerRecord& out) {
+    std::memset(&out, 0, sizeof out);
+    if (!IsValidWay(way))
+        return false;
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    std::memcpy(&out, &g_peerTable[way], sizeof out);
+    return true;
+}
+
+bool StorePeerRecord(int way, const PeerRecord& in) {
+    if (!IsValidWay(way))
+        return false;
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    std::memcpy(&g_peerTable[way], &in, sizeof in);
+    return true;
+}
+
+void ClearPeerRecordKeepConnection(int way) {
+    if (!IsValidWay(way))
+        return;
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    CZelSok* connection = g_peerTable[way].connection;
+    std::memset(&g_peerTable[way], 0, sizeof(PeerRecord));
+    g_peerTable[way].connection = connection;
+}

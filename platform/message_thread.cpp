@@ -1,0 +1,175 @@
+#include "platform/message_thread.h"
+
+#include <unordered_map>
+
+namespace platform {
+
+class MessageQueue {
+public:
+    bool Post(const Message& m) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (closed_)
+                return false;
+            queue_.push_back(m);
+        }
+        cv_.notify_one();
+        return true;
+    }
+    bool TryTake(Message& m) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queue_.empty())
+            return false;
+        m = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+    // Waits until a message is queued, quit is asked or the timeout passes.
+    bool Wait(std::chrono::milliseconds timeout, bool forever) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto ready = [this] { return !queue_.empty() || quit_; };
+        if (forever) {
+            cv_.wait(lock, ready);
+            return true;
+        }
+        return cv_.wait_for(lock, timeout, ready);
+    }
+    void AskQuit() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+    }
+    bool QuitAsked() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return quit_;
+    }
+    void Close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        queue_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Message> queue_;
+    bool quit_ = false;
+    bool closed_ = false;
+};
+
+namespace {
+
+std::mutex g_registryMutex;
+std::unordered_map<ThreadId, std::weak_ptr<MessageQueue>>& Registry() {
+    static std::unordered_map<ThreadId, std::weak_ptr<MessageQueue>> registry;
+    return registry;
+}
+std::atomic<ThreadId> g_nextThreadId{1};
+thread_local ThreadId t_currentId = 0;
+
+}  // namespace
+
+MessageThread::MessageThread() : queue_(std::make_shared<MessageQueue>()) {}
+
+MessageThread::~MessageThread() {
+    Quit();
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+    std::lock_guard<std::mutex> lock(g_registryMutex);
+    Registry().erase(id_);
+}
+
+bool MessageThread::CreateThread() {
+    if (thread_.joinable() || ended_)
+        return false;
+    id_ = g_nextThreadId.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        Registry()[id_] = queue_;
+    }
+    running_ = true;
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+        running_ = false;
+        queue_->Close();
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        Registry().erase(id_);
+        return false;
+    }
+    return true;
+}
+
+void MessageThread::Quit() { queue_->AskQuit(); }
+
+bool MessageThread::WaitForMessage(std::chrono::milliseconds timeout) { return queue_->Wait(timeout, false); }
+
+bool MessageThread::Join(std::chrono::milliseconds bound) {
+    if (!thread_.joinable())
+        return true;
+    if (thread_.get_id() == std::this_thread::get_id())
+        return false;
+    std::unique_lock<std::mutex> lock(joinMutex_);
+    if (!joinCv_.wait_for(lock, bound, [this] { return ended_.load(); }))
+        return false;
+    lock.unlock();
+    thread_.join();
+    return true;
+}
+
+void MessageThread::Run() {
+    t_currentId = id_;
+    if (InitInstance()) {
+        bool idle = true;
+        long idleCount = 0;
+        Message msg;
+        while (!queue_->QuitAsked()) {
+            if (queue_->TryTake(msg)) {
+                PreTranslateMessage(msg);
+                idle = true;
+                idleCount = 0;
+                continue;
+            }
+            if (idle) {
+                if (!OnIdle(idleCount++))
+                    idle = false;
+                continue;
+            }
+            queue_->Wait(std::chrono::milliseconds(0), true);
+        }
+    }
+    // From here on nothing can be posted to this thread.
+    queue_->Close();
+    ExitInstance();
+    running_ = false;
+    {
+        std::lock_guard<std::mutex> lock(joinMutex_);
+        ended_ = true;
+    }
+    joinCv_.notify_all();
+    t_currentId = 0;
+}
+
+bool PostThreadMessage(ThreadId thread, uint32_t number, uintptr_t wParam, intptr_t lParam) {
+    if (thread == 0)
+        return false;
+    std::shared_ptr<MessageQueue> queue;
+    {
+        std::lock_guard<std::mutex> lock(g_registryMutex);
+        auto it = Registry().find(thread);
+        if (it == Registry().end())
+            return false;
+        queue = it->second.lock();
+    }
+    return queue && queue->Post(Message{number, wParam, lParam});
+}
+
+ThreadId CurrentThreadId() { return t_currentId; }
+
+}  // namespace platform

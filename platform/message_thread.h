@@ -1,0 +1,86 @@
+// A worker thread with its own message queue and the classic idle loop:
+//
+//   every queued message goes to PreTranslateMessage first; when the queue is
+//   empty, OnIdle(n++) is called until it returns false; then the thread
+//   blocks until a message is posted.  Handling a message re-arms the idle
+//   pass with a count of 0.
+//
+// Threads are addressed by a ThreadId, never by pointer: posting to a thread
+// that has ended (or never existed) is a safe no-op that returns false.
+#pragma once
+
+#include "platform/message.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+using ThreadId = uint32_t;  // 0 names no thread
+
+class MessageQueue;
+
+class MessageThread {
+public:
+    MessageThread();
+    virtual ~MessageThread();
+
+    MessageThread(const MessageThread&) = delete;
+    MessageThread& operator=(const MessageThread&) = delete;
+
+    // Starts the thread.  The id is valid (and messages can be posted) from
+    // the moment this returns true.
+    bool CreateThread();
+
+    ThreadId Id() const { return id_; }
+    bool IsRunning() const { return running_.load(); }
+    bool HasEnded() const { return ended_.load(); }
+
+    // Joins the thread; waits at most `bound`.  Returns true when the thread
+    // has ended (or never started).  A thread that does not end in time is
+    // left running and false is returned.
+    bool Join(std::chrono::milliseconds bound);
+
+    // Asks the loop to end after the current message or idle pass.  Safe from
+    // any thread.
+    void Quit();
+
+protected:
+    // Runs on the new thread before the loop; false ends the thread.
+    virtual bool InitInstance() { return true; }
+    // Runs on the thread after the loop ends; the result is the exit code.
+    virtual int ExitInstance() { return 0; }
+    // Sees every message first.  true: consumed.
+    virtual bool PreTranslateMessage(const Message& msg) { return false; }
+    // Idle work; return true to be called again before blocking.
+    virtual bool OnIdle(long count) { return false; }
+
+    // For use inside OnIdle: waits up to `timeout` for a message to be
+    // posted.  Returns true as soon as one is queued (or quit was asked).
+    bool WaitForMessage(std::chrono::milliseconds timeout);
+
+private:
+    void Run();
+
+    std::shared_ptr<MessageQueue> queue_;
+    ThreadId id_ = 0;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> ended_{false};
+    std::mutex joinMutex_;
+    std::condition_variable joinCv_;
+};
+
+// Posts a thread message.  Returns false when the thread is unknown or has
+// ended; the message is then dropped.
+bool PostThreadMessage(ThreadId thread, uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+// The id of the calling MessageThread, 0 on any other thread.
+ThreadId CurrentThreadId();
+
+}  // namespace platform
