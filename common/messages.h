@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace msg {
@@ -105,8 +106,8 @@ constexpr bool AllInRange() {
 }
 
 constexpr bool AllUnique() {
-    for (size_t i = 0; i < kAllMessages.size(); ++i)
-        for (size_t j = i + 1; j < kAllMessages.size(); ++j)
+    for (std::size_t i = 0; i < kAllMessages.size(); ++i)
+        for (std::size_t j = i + 1; j < kAllMessages.size(); ++j)
             if (kAllMessages[i].number == kAllMessages[j].number)
                 return false;
     return true;
