@@ -1,0 +1,55 @@
+// The own position, identity and network settings: program-wide globals
+// filled from the configuration file, the sector file's [INFO] section and
+// the setup windows, and read by every part of the program.
+//
+// Writers run on the UI thread (loaders, setup windows) or on the main
+// radar thread (sector [INFO]); readers copy what they need.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// Own position and identity.
+extern char g_szPositionIcao[16];        // "DAOO" by default
+extern char g_szPositionSuffix[8];       // "APP" by default ("OBS" when observing)
+extern char g_szPositionSuffixSaved[8];  // the suffix the sector file gave
+extern int g_bObserverMode;
+extern uint16_t g_wFreqHi;               // MHz part, 122
+extern uint16_t g_wFreqLo;               // kHz part, 800
+extern double g_dFreqMhz;
+extern int g_nFreqKhz;
+extern uint16_t g_wRangeNm;
+extern int g_nCeilingFt;
+extern double g_dCenterLat;
+extern double g_dCenterLon;
+extern double g_dScale;
+extern double g_dMagVar;
+extern int g_nTransitionAltitude;
+
+// Identity on the network.
+extern char g_szFirstName[32];
+extern char g_szLastName[32];
+extern char g_szLogin[16];
+extern char g_szPassword[16];
+extern char g_szNetworkId[128];          // "GENUINE" or the web-site host
+extern char g_szExternalAddress[64];     // as the server saw us
+extern char g_szLanIpAddress[64];
+extern uint32_t g_dwMachineId;
+
+// Network.
+extern uint16_t g_wTcpPort;              // listening port, 55004
+extern char g_szConnectWebSite[1024];    // ':' stored as ';'
+extern char g_szConnectPagePath[1024];
+extern char g_szVoiceUrl[128];
+extern char g_szAtis[512];               // protocol form: ':' as ';', CR '%', LF '&'
+extern int g_bDirectHubList;
+extern char g_szHubList[1024];
+
+// State shared by the connection code.
+extern std::atomic<int> g_bRadarOn;      // connected to the network (or trying)
+
+// Puts every global above back to its default.
+void ResetSettingsToDefaults();
+
+// The own callsign "%s_%s" of ICAO part and suffix.
+void FormatOwnCallsign(char* out, int size);
