@@ -1,0 +1,57 @@
+// State shared between the connection threads and the UI thread: the
+// attach state, the hub and node addresses, the countdowns of the connect
+// cycle that the ways arm, and the connection objects of the hub and node.
+//
+// Integers that several threads touch are atomics; texts are written by one
+// side (noted) while the other side does not run the code that reads them.
+#pragma once
+
+#include "platform/window_message.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class CZelSok;
+
+// Attach state.
+extern std::atomic<int> g_bAttached;           // attached to a node
+extern std::atomic<int> g_bNodesListReceived;  // the hub handed over a node list
+extern std::atomic<int> g_bDetaching;          // the detach message went out
+extern std::atomic<int> g_bClosing;            // the program is shutting down
+extern std::atomic<int> g_bPortClosed;         // the server found our port closed
+extern std::atomic<int> g_nSecondsCounter;     // seconds since the main window started
+
+// Countdowns of the connect cycle (seconds; 0 = off), run by the main timer.
+extern std::atomic<int> g_wNodeCreateCountdown;
+extern std::atomic<int> g_nReconnectCountdown;
+extern std::atomic<int> g_wRestartCountdown;
+extern std::atomic<int> g_wHubStartCountdown;
+extern std::atomic<int> g_wWebSiteCountdown;
+extern std::atomic<int> g_wContactStepCountdown;
+extern std::atomic<int> g_nNodeWatchdog;       // seconds since the node last spoke
+
+// Hub and node addresses (written by the hub way and the connect cycle).
+extern char g_szHubAddress[64];
+extern std::atomic<uint16_t> g_wHubPort;       // 55000 at start
+extern char g_szServerAddress[64];
+extern char g_szNodesList[1024];               // the node list the hub handed over
+extern char g_szNodesKeyword[16];
+
+// The hub (-1) and node (-2) connections; set and cleared on the UI thread.
+extern std::atomic<CZelSok*> g_pzelHub;
+extern std::atomic<CZelSok*> g_prurUzez;
+
+// The main window, target of the workers' window messages.
+extern std::atomic<platform::WindowHandle> g_hMainWindow;
+
+// What the connection threads ask of windows that belong to the UI layer.
+// Every hook is optional and is called from a connection thread: the UI
+// side carries the work over to the UI thread itself.
+struct NetUiHooks {
+    std::function<void(const char*)> setConnectButtonText;
+};
+NetUiHooks& NetUi();
+
+// Posts a window message to the main window (no-op without one).
+bool PostToMainWindow(uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);
