@@ -33,11 +33,15 @@ void ClearPeerTable() {
 }
 
 bool CopyPeerRecordOut(int way, PeerRecord& out) {
-    std::memset(&out, 0, sizeof out);
-    if (!IsValidWay(way))
+    if (!IsValidWay(way)) {
+        std::memset(&out, 0, sizeof out);
         return false;
+    }
     std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-    std::memcpy(&out, &g_peerTable[way], sizeof out);
+    // A copy of the entry onto itself is left alone: zeroing the target
+    // first would have wiped the table entry.
+    if (&out != &g_peerTable[way])
+        std::memcpy(&out, &g_peerTable[way], sizeof out);
     return true;
 }
 
@@ -45,7 +49,8 @@ bool StorePeerRecord(int way, const PeerRecord& in) {
     if (!IsValidWay(way))
         return false;
     std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-    std::memcpy(&g_peerTable[way], &in, sizeof in);
+    if (&in != &g_peerTable[way])
+        std::memcpy(&g_peerTable[way], &in, sizeof in);
     return true;
 }
 
