@@ -1,6 +1,7 @@
 #include "net/way_log_ring.h"
 
 #include "common/messages.h"
+#include "net/net_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,8 @@ void RemoveBellCharacters(char* text) {
     *out = 0;
 }
 
-WayLogRing::WayLogRing() {
+WayLogRing::WayLogRing()
+    : notifier_(PostWayLogNotice), closing_([] { return g_bClosing.load() != 0; }) {
     RingInit(ring_, storage_, kSize);
     formatBuffer_[0] = 0;
     newLineFormatBuffer_[0] = 0;
@@ -214,9 +216,6 @@ void WayLogRing::FlushTo(WayLogSink& sink) {
     }
 }
 
-WayLogRing::Notifier MakeWindowLogNotifier(platform::WindowHandle mainWindow) {
-    return [mainWindow](int way) {
-        platform::PostWindowMessage(mainWindow, msg::WM_WAY_LOG_TEXT,
-                                    static_cast<uintptr_t>(static_cast<intptr_t>(way)), 0);
-    };
+void PostWayLogNotice(int way) {
+    PostToMainWindow(msg::WM_WAY_LOG_TEXT, static_cast<uintptr_t>(static_cast<intptr_t>(way)), 0);
 }

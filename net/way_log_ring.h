@@ -21,7 +21,6 @@
 
 #include "common/main_log.h"
 #include "net/byte_ring.h"
-#include "platform/window_message.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -62,10 +61,12 @@ public:
     // kFormatBufferSize - 1 characters.
     static constexpr int kFormatBufferSize = 30720;
 
-    // Called with the way id by PostLogNotify; normally posts
-    // WM_WAY_LOG_TEXT to the main dialog (see MakeWindowLogNotifier).
+    // Called with the way id by PostLogNotify.  By default it posts
+    // WM_WAY_LOG_TEXT (wParam = way id, lParam 0) to the main window
+    // (PostWayLogNotice).
     using Notifier = std::function<void(int way)>;
-    // True while the program is closing: notices then empty the ring.
+    // True while the program is closing: notices then empty the ring.  By
+    // default it reads g_bClosing.
     using ClosingQuery = std::function<bool()>;
 
     WayLogRing();
@@ -138,6 +139,6 @@ private:
 // Removes every BEL (7) from the text in place.
 void RemoveBellCharacters(char* text);
 
-// A notifier that posts WM_WAY_LOG_TEXT (wParam = way id, lParam 0) to the
-// given window.
-WayLogRing::Notifier MakeWindowLogNotifier(platform::WindowHandle mainWindow);
+// The default notice: WM_WAY_LOG_TEXT (wParam = way id, lParam 0) posted
+// to the main window (g_hMainWindow); a no-op without one.
+void PostWayLogNotice(int way);

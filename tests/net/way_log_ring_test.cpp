@@ -1,6 +1,7 @@
 #include "net/way_log_ring.h"
 
 #include "common/messages.h"
+#include "net/net_state.h"
 #include "platform/window_message.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,7 @@ TEST(WayLogRing, NoticeGoesToTheNotifierWithTheWayUnlessClosing) {
     EXPECT_EQ(ring->Fill(), 0u);  // emptied instead
 }
 
-TEST(WayLogRing, WindowNotifierPostsWayLogTextToTheMainWindow) {
+TEST(WayLogRing, DefaultNoticePostsWayLogTextToTheMainWindowUnlessClosing) {
     int argc = 1;
     char name[] = "way_log_ring_test";
     char* argv[] = {name, nullptr};
@@ -229,16 +230,22 @@ TEST(WayLogRing, WindowNotifierPostsWayLogTextToTheMainWindow) {
         std::vector<intptr_t> lParams;
     } receiver;
     const platform::WindowHandle handle = platform::RegisterWindow(&receiver);
+    g_hMainWindow = handle;
 
     auto ring = NewRing();
-    ring->SetNotifier(MakeWindowLogNotifier(handle));
     ring->SetWay(-10);
     ring->PostLogNotify();
     ring->SetWay(42);
+    ring->Log("kept");
     ring->PostLogNotify();
+    g_bClosing = 1;
+    ring->PostLogNotify();  // empties instead
+    g_bClosing = 0;
     QCoreApplication::processEvents();
+    g_hMainWindow = 0;
     platform::UnregisterWindow(handle);
 
+    EXPECT_EQ(ring->Fill(), 0u);
     EXPECT_EQ(receiver.ways, (std::vector<intptr_t>{-10, 42}));
     EXPECT_EQ(receiver.lParams, (std::vector<intptr_t>{0, 0}));
 }
