@@ -36,6 +36,35 @@ char g_szAtis[512];
 int g_bDirectHubList;
 char g_szHubList[1024];
 
+char g_szSectorShortName[260];
+char g_szSectorPath[260];
+char g_szFtpServer[1024];
+char g_szFtpPath[1024];
+int16_t g_nMetarOffset;
+int g_bShowToolTips;
+char g_szWeatherStation[8];
+
+char g_cMouseOnAircraft;
+int g_bDisplaySquawk;
+int g_bDrawAHT;
+int g_bAntiCollision;
+int g_bDrawFeather;
+int g_nRings;
+int g_nDataBlock;
+int g_nFontSizeBlock;
+uint32_t g_rgbAirborne;
+uint32_t g_rgbAirborneIFR;
+uint32_t g_rgbOnGround;
+uint32_t g_rgbRings;
+uint32_t g_rgbAirborneSwapped;
+uint32_t g_rgbOnGroundSwapped;
+int g_bRadar1UseSectorFileColors;
+int g_bRadar2UseSectorFileColors;
+int g_nAHTLength;
+int g_nTrailPoints;
+char g_szPrivateMessageWav[260];
+char g_szOnAirMessageWav[260];
+
 std::atomic<int> g_bRadarOn{0};
 
 namespace {
@@ -66,6 +95,33 @@ void ResetSettingsToDefaults() {
     g_szConnectWebSite[0] = g_szConnectPagePath[0] = g_szVoiceUrl[0] = g_szAtis[0] = 0;
     g_bDirectHubList = 0;
     g_szHubList[0] = 0;
+
+    g_szSectorShortName[0] = g_szSectorPath[0] = 0;
+    std::snprintf(g_szFtpServer, sizeof g_szFtpServer, "%s", kDefaultFtpServer);
+    std::snprintf(g_szFtpPath, sizeof g_szFtpPath, "%s", kDefaultFtpPath);
+    g_nMetarOffset = 17;
+    g_bShowToolTips = 1;
+    std::snprintf(g_szWeatherStation, sizeof g_szWeatherStation, "%s", "DAOO");
+
+    g_cMouseOnAircraft = 'S';
+    g_bDisplaySquawk = 0;
+    g_bDrawAHT = 0;
+    g_bAntiCollision = 1;
+    g_bDrawFeather = 1;
+    g_nRings = 0;
+    g_nDataBlock = 0;
+    g_nFontSizeBlock = 16;
+    g_rgbAirborne = 0x000AD0D5;
+    g_rgbAirborneIFR = 0x00D8D207;
+    g_rgbOnGround = 0x000AD020;
+    g_rgbRings = 0x0018411C;
+    g_rgbAirborneSwapped = g_rgbAirborne;
+    g_rgbOnGroundSwapped = g_rgbOnGround;
+    g_bRadar1UseSectorFileColors = 0;
+    g_bRadar2UseSectorFileColors = 0;
+    g_nAHTLength = 30;
+    g_nTrailPoints = 58;
+    g_szPrivateMessageWav[0] = g_szOnAirMessageWav[0] = 0;
 }
 
 void FormatOwnCallsign(char* out, int size) {

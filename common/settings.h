@@ -45,6 +45,40 @@ extern char g_szAtis[512];               // protocol form: ':' as ';', CR '%', L
 extern int g_bDirectHubList;
 extern char g_szHubList[1024];
 
+// Sector file, weather and tooltips (the main setup's configuration group).
+extern char g_szSectorShortName[260];
+extern char g_szSectorPath[260];
+inline constexpr char kDefaultFtpServer[] = "tgftp.nws.noaa.gov";
+inline constexpr char kDefaultFtpPath[] = "/data/observations/metar/stations";
+extern char g_szFtpServer[1024];         // METAR server host
+extern char g_szFtpPath[1024];           // its station directory
+extern int16_t g_nMetarOffset;           // characters before the report text, 17
+extern int g_bShowToolTips;              // 1 by default
+extern char g_szWeatherStation[8];       // own station, four letters, "DAOO"
+
+// Behaviour of the radar views (the behaviour setup's configuration group).
+// Colours are 0x00BBGGRR.
+extern char g_cMouseOnAircraft;          // 'S' flight strips, 'P' flight plan
+extern int g_bDisplaySquawk;
+extern int g_bDrawAHT;
+extern int g_bAntiCollision;             // 1, not stored
+extern int g_bDrawFeather;               // 1 feather, 0 centre line
+extern int g_nRings;                     // 0..5
+extern int g_nDataBlock;                 // 0 short, 1 full
+extern int g_nFontSizeBlock;             // 10..25, 16
+extern uint32_t g_rgbAirborne;           // 0x000AD0D5
+extern uint32_t g_rgbAirborneIFR;        // 0x00D8D207
+extern uint32_t g_rgbOnGround;           // 0x000AD020
+extern uint32_t g_rgbRings;              // 0x0018411C
+extern uint32_t g_rgbAirborneSwapped;    // lower data-block lines, follows g_rgbAirborne
+extern uint32_t g_rgbOnGroundSwapped;    // follows g_rgbOnGround
+extern int g_bRadar1UseSectorFileColors;
+extern int g_bRadar2UseSectorFileColors;
+extern int g_nAHTLength;                 // trail length in seconds, 30
+extern int g_nTrailPoints;               // 58 for 30 s
+extern char g_szPrivateMessageWav[260];
+extern char g_szOnAirMessageWav[260];
+
 // State shared by the connection code.
 extern std::atomic<int> g_bRadarOn;      // connected to the network (or trying)
 

@@ -1,0 +1,328 @@
+#include "app/config.h"
+
+#include "common/settings.h"
+#include "common/text_helpers.h"
+#include "platform/ini_file.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+using platform::IniFile;
+
+namespace {
+
+// Widths (buffer sizes given to the reader, terminator included).
+constexpr int kNameWidth = 31;       // first and last name
+constexpr int kLoginWidth = 15;      // login and password
+constexpr int kSiteWidth = 1020;     // connect site and page path
+constexpr int kVoiceWidth = 127;
+constexpr int kLanWidth = 63;
+constexpr int kFtpWidth = 1021;      // 1,020 characters
+constexpr uint16_t kDefaultTcpPort = 55004;
+
+// The first character of a switch ("Y" / "N"), read through a two-byte buffer.
+char ReadSwitchChar(const IniFile& ini, const char* section, const char* key, const char* defaultValue) {
+    char text[2];
+    ini.GetString(section, key, defaultValue, text, sizeof text);
+    return text[0];
+}
+
+int ReadYesNo(const IniFile& ini, const char* section, const char* key, const char* defaultValue) {
+    char c = ReadSwitchChar(ini, section, key, defaultValue);
+    return (c == 'Y' || c == 'y') ? 1 : 0;
+}
+
+void WriteInt(const IniFile& ini, const char* section, const char* key, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    ini.WriteString(section, key, text);
+}
+
+void WriteYesNo(const IniFile& ini, const char* section, const char* key, int value) {
+    ini.WriteString(section, key, value > 0 ? "Y" : "N");
+}
+
+// Cuts a text to at most `maxChars` characters (the buffer holds more).
+template <size_t N>
+void CutText(char (&text)[N], size_t maxChars) {
+    static_assert(N > 0);
+    if (maxChars < N)
+        text[maxChars] = 0;
+}
+
+void ReplaceNameChars(char* text) {
+    ReplaceChar(text, ':', '_');
+    ReplaceChar(text, '*', '_');
+}
+
+// g_szNetworkId := the first 127 characters of the site.
+void SetNetworkIdFromSite() {
+    size_t n = strnlen(g_szConnectWebSite, sizeof g_szNetworkId - 1);
+    std::memcpy(g_szNetworkId, g_szConnectWebSite, n);
+    g_szNetworkId[n] = 0;
+}
+
+}  // namespace
+
+// --- Start-up ----------------------------------------------------------------
+
+void LoadStartupSettings(const char* iniPath) {
+    LoadMainSetupSettings(iniPath);
+    LoadNetworkSettings(iniPath);
+    LoadBehaviourSettings(iniPath);
+}
+
+// --- Main setup ----------------------------------------------------------------
+
+void LoadMainSetupSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    g_wFreqHi = static_cast<uint16_t>(ini.GetInt("GENERAL", "FreqHi", 122));
+    g_wFreqLo = static_cast<uint16_t>(ini.GetInt("GENERAL", "FreqLo", 800));
+    g_nTransitionAltitude = ini.GetInt("GENERAL", "TransitionAltitude", 18000);
+    g_bShowToolTips = ReadSwitchChar(ini, "GENERAL", "ShowToolTips", "Y") == 'Y' ? 1 : 0;
+    ini.GetString("SECTOR", "ShortName", "", g_szSectorShortName, sizeof g_szSectorShortName);
+    ini.GetString("SECTOR", "Path", "", g_szSectorPath, sizeof g_szSectorPath);
+    ini.GetString("WEATHER", "ftp_server", kDefaultFtpServer, g_szFtpServer, kFtpWidth);
+    ini.GetString("WEATHER", "path", kDefaultFtpPath, g_szFtpPath, kFtpWidth);
+    g_nMetarOffset = static_cast<int16_t>(ini.GetInt("WEATHER", "offset", 17));
+    ComputeFrequency();
+}
+
+void SaveMainSetupSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    ReplaceChar(g_szPositionIcao, ':', '_');
+    WriteInt(ini, "GENERAL", "FreqHi", g_wFreqHi);
+    WriteInt(ini, "GENERAL", "FreqLo", g_wFreqLo);
+    WriteInt(ini, "GENERAL", "TransitionAltitude", g_nTransitionAltitude);
+    ini.WriteString("GENERAL", "ShowToolTips", g_bShowToolTips ? "Y" : "N");
+    ini.WriteString("SECTOR", "ShortName", g_szSectorShortName);
+    ini.WriteString("SECTOR", "Path", g_szSectorPath);
+    ini.WriteString("WEATHER", "ftp_server", g_szFtpServer);
+    ini.WriteString("WEATHER", "path", g_szFtpPath);
+    WriteInt(ini, "WEATHER", "offset", g_nMetarOffset);
+}
+
+void ComputeFrequency() {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%d.%03d", static_cast<int>(g_wFreqHi), static_cast<int>(g_wFreqLo));
+    double mhz = 0.0;
+    if (n > 0 && n < static_cast<int>(sizeof text))
+        std::from_chars(text, text + n, mhz);
+    g_dFreqMhz = mhz;
+    // Rounded, not truncated: 128.010 x 1000 is 128009.99999999999 in
+    // double precision.
+    g_nFreqKhz = static_cast<int>(std::llround(mhz * 1000.0));
+}
+
+// --- Network setup -------------------------------------------------------------
+
+int ApplyConnectTargetRule() {
+    if (std::isdigit(static_cast<unsigned char>(g_szConnectWebSite[0]))) {
+        g_bDirectHubList = 1;
+        std::snprintf(g_szHubList, sizeof g_szHubList, "%s", g_szConnectWebSite);
+        ReplaceChar(g_szHubList, ';', ':');
+    } else {
+        g_bDirectHubList = 0;
+    }
+    return g_bDirectHubList;
+}
+
+void LoadNetworkSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    ini.GetString("GENERAL", "FirstName", "", g_szFirstName, kNameWidth);
+    ini.GetString("GENERAL", "LastName", "", g_szLastName, kNameWidth);
+    ini.GetString("GENERAL", "Login", "", g_szLogin, kLoginWidth);
+    ini.GetString("GENERAL", "Password", "", g_szPassword, kLoginWidth);
+    ReplaceNameChars(g_szFirstName);
+    ReplaceNameChars(g_szLastName);
+    ReplaceNameChars(g_szLogin);
+    ReplaceNameChars(g_szPassword);
+
+    int port = ini.GetInt("NETWORK", "TcpPortNumber", kDefaultTcpPort);
+    g_wTcpPort = (port <= 0 || port > 65535) ? kDefaultTcpPort : static_cast<uint16_t>(port);
+
+    ini.GetString("NETWORK", "ConnectWebSite", "", g_szConnectWebSite, kSiteWidth);
+    // The site is held with ':' as ';' (it becomes the network identity,
+    // which travels inside ':'-separated protocol lines); a hand-edited file
+    // may hold ':'.
+    ReplaceChar(g_szConnectWebSite, ':', ';');
+    SetNetworkIdFromSite();
+    ini.GetString("NETWORK", "ConnectPagePath", "", g_szConnectPagePath, kSiteWidth);
+    ini.GetString("NETWORK", "VoiceUrl", "", g_szVoiceUrl, kVoiceWidth);
+    ApplyConnectTargetRule();
+    ini.GetString("NETWORK", "LanIpAddress", "", g_szLanIpAddress, kLanWidth);
+}
+
+void SaveNetworkSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    CutText(g_szFirstName, kNameWidth - 1);
+    CutText(g_szLastName, kNameWidth - 1);
+    CutText(g_szLogin, kLoginWidth - 1);
+    CutText(g_szPassword, kLoginWidth - 1);
+    ReplaceNameChars(g_szFirstName);
+    ReplaceNameChars(g_szLastName);
+    ReplaceNameChars(g_szLogin);
+    ReplaceNameChars(g_szPassword);
+    ini.WriteString("GENERAL", "FirstName", g_szFirstName);
+    ini.WriteString("GENERAL", "LastName", g_szLastName);
+    ini.WriteString("GENERAL", "Login", g_szLogin);
+    ini.WriteString("GENERAL", "Password", g_szPassword);
+
+    if (g_wTcpPort == 0)
+        g_wTcpPort = kDefaultTcpPort;
+
+    CutText(g_szConnectWebSite, kSiteWidth - 1);
+    ReplaceChar(g_szConnectWebSite, ':', ';');
+    ApplyConnectTargetRule();
+    SetNetworkIdFromSite();
+    ReplaceChar(g_szConnectPagePath, ':', '_');
+    CutText(g_szVoiceUrl, kVoiceWidth - 1);
+
+    WriteInt(ini, "NETWORK", "TcpPortNumber", g_wTcpPort);
+    ini.WriteString("NETWORK", "ConnectWebSite", g_szConnectWebSite);
+    ini.WriteString("NETWORK", "ConnectPagePath", g_szConnectPagePath);
+    ini.WriteString("NETWORK", "VoiceUrl", g_szVoiceUrl);
+    ini.WriteString("NETWORK", "LanIpAddress", g_szLanIpAddress);
+}
+
+// --- Behaviour setup -----------------------------------------------------------
+
+void RecomputeTrailPoints() {
+    if (g_nAHTLength > 600)
+        g_nAHTLength = 600;
+    uint32_t points = (static_cast<uint32_t>(g_nAHTLength) * 2u - 4u) / 3u * 3u + 4u;
+    if (points > 1300u)
+        points = 1300u;
+    g_nTrailPoints = static_cast<int>(points);
+}
+
+void RecomputeLowerLineColours() {
+    // Each channel x 100 / 100: the colour's own three channels.
+    auto channels = [](uint32_t c) {
+        uint32_t r = (c & 0xFFu) * 100u / 100u;
+        uint32_t g = ((c >> 8) & 0xFFu) * 100u / 100u;
+        uint32_t b = ((c >> 16) & 0xFFu) * 100u / 100u;
+        return r | (g << 8) | (b << 16);
+    };
+    g_rgbAirborneSwapped = channels(g_rgbAirborne);
+    g_rgbOnGroundSwapped = channels(g_rgbOnGround);
+}
+
+void LoadBehaviourSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    g_cMouseOnAircraft = ReadSwitchChar(ini, "GRAPHICS", "MouseOnAircraft", "S");
+
+    g_bDisplaySquawk = ReadYesNo(ini, "GRAPHICS", "DisplaySquawk", "N");
+    g_bDrawAHT = ReadYesNo(ini, "GRAPHICS", "DrawAHT", "N");
+    g_bDrawFeather = ReadYesNo(ini, "GRAPHICS", "DrawFeather", "Y");
+    g_bRadar1UseSectorFileColors = ReadYesNo(ini, "GRAPHICS", "Radar1UseSectorFileColors", "N");
+    g_bRadar2UseSectorFileColors = ReadYesNo(ini, "GRAPHICS", "Radar2UseSectorFileColors", "N");
+
+    g_nRings = ini.GetInt("GRAPHICS", "Rings", 0);
+    if (g_nRings < 0 || g_nRings > 5)
+        g_nRings = 0;
+    g_nDataBlock = ini.GetInt("GRAPHICS", "DataBlock", 0);
+    if (g_nDataBlock < 0 || g_nDataBlock > 1)
+        g_nDataBlock = 0;
+    g_nFontSizeBlock = ini.GetInt("GRAPHICS", "FontSizeBlock", 0);
+    if (g_nFontSizeBlock < 10 || g_nFontSizeBlock > 25)
+        g_nFontSizeBlock = 16;
+
+    ini.GetString("SOUND", "PrivateMessageReceived", "", g_szPrivateMessageWav, sizeof g_szPrivateMessageWav);
+    ini.GetString("SOUND", "OnAirMessageReceived", "", g_szOnAirMessageWav, sizeof g_szOnAirMessageWav);
+
+    g_rgbAirborne = static_cast<uint32_t>(ini.GetInt("GRAPHICS", "rgb_airborne", static_cast<int>(g_rgbAirborne)));
+    g_rgbAirborneIFR =
+        static_cast<uint32_t>(ini.GetInt("GRAPHICS", "rgb_airborne_IFR", static_cast<int>(g_rgbAirborneIFR)));
+    g_rgbOnGround = static_cast<uint32_t>(ini.GetInt("GRAPHICS", "rgb_onground", static_cast<int>(g_rgbOnGround)));
+    g_rgbRings = static_cast<uint32_t>(ini.GetInt("GRAPHICS", "rgb_rings", static_cast<int>(g_rgbRings)));
+    RecomputeLowerLineColours();
+
+    g_nAHTLength = ini.GetInt("GRAPHICS", "AHT_Length", 30);
+    RecomputeTrailPoints();
+}
+
+void SaveBehaviourSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    const char mouse[2] = {g_cMouseOnAircraft, 0};
+    ini.WriteString("GRAPHICS", "MouseOnAircraft", mouse);
+    WriteYesNo(ini, "GRAPHICS", "DisplaySquawk", g_bDisplaySquawk);
+    WriteYesNo(ini, "GRAPHICS", "DrawAHT", g_bDrawAHT);
+    WriteYesNo(ini, "GRAPHICS", "DrawFeather", g_bDrawFeather);
+    WriteInt(ini, "GRAPHICS", "Rings", g_nRings);
+    WriteInt(ini, "GRAPHICS", "DataBlock", g_nDataBlock);
+    WriteInt(ini, "GRAPHICS", "FontSizeBlock", g_nFontSizeBlock);
+    ini.WriteString("SOUND", "PrivateMessageReceived", g_szPrivateMessageWav);
+    ini.WriteString("SOUND", "OnAirMessageReceived", g_szOnAirMessageWav);
+    WriteInt(ini, "GRAPHICS", "rgb_airborne", static_cast<int>(g_rgbAirborne));
+    WriteInt(ini, "GRAPHICS", "rgb_airborne_IFR", static_cast<int>(g_rgbAirborneIFR));
+    WriteInt(ini, "GRAPHICS", "rgb_onground", static_cast<int>(g_rgbOnGround));
+    WriteInt(ini, "GRAPHICS", "rgb_rings", static_cast<int>(g_rgbRings));
+    WriteYesNo(ini, "GRAPHICS", "Radar1UseSectorFileColors", g_bRadar1UseSectorFileColors);
+    WriteYesNo(ini, "GRAPHICS", "Radar2UseSectorFileColors", g_bRadar2UseSectorFileColors);
+    WriteInt(ini, "GRAPHICS", "AHT_Length", g_nAHTLength);
+}
+
+// --- Window positions ------------------------------------------------------------
+
+namespace {
+
+struct EdgeKey {
+    const char* suffix;
+    int WindowRect::*member;
+};
+
+constexpr EdgeKey kEdges[4] = {
+    {"Left", &WindowRect::left},
+    {"Top", &WindowRect::top},
+    {"Right", &WindowRect::right},
+    {"Bottom", &WindowRect::bottom},
+};
+
+}  // namespace
+
+bool LoadWindowPosition(const char* iniPath, const char* prefix, WindowRect* rect) {
+    IniFile ini(iniPath ? iniPath : "");
+    WindowRect read;
+    bool complete = true;
+    for (const EdgeKey& edge : kEdges) {
+        char key[128];
+        std::snprintf(key, sizeof key, "%s%s", prefix ? prefix : "", edge.suffix);
+        int value = ini.GetInt("WINDOWS", key, kPositionNotSaved);
+        read.*edge.member = value;
+        if (value == kPositionNotSaved)
+            complete = false;
+    }
+    if (rect)
+        *rect = read;
+    return complete;
+}
+
+void SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect) {
+    IniFile ini(iniPath ? iniPath : "");
+    for (const EdgeKey& edge : kEdges) {
+        char key[128];
+        std::snprintf(key, sizeof key, "%s%s", prefix ? prefix : "", edge.suffix);
+        WriteInt(ini, "WINDOWS", key, rect.*edge.member);
+    }
+}
+
+bool SaveShownWindowPosition(const char* iniPath, const char* prefix, const WindowState& window) {
+    if (!window.exists || !window.visible || window.minimised)
+        return false;
+    SaveWindowPosition(iniPath, prefix, window.rect);
+    return true;
+}
+
+bool SaveViewPositions(const char* iniPath, const WindowState& mainView, const WindowState& secondView) {
+    if (!mainView.exists || !mainView.visible || mainView.minimised)
+        return false;
+    SaveWindowPosition(iniPath, kMainViewPrefix, mainView.rect);
+    if (secondView.exists && !secondView.minimised)
+        SaveWindowPosition(iniPath, kSecondViewPrefix, secondView.rect);
+    return true;
+}

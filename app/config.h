@@ -1,0 +1,142 @@
+// The configuration file: loading and saving the settings groups (globals of
+// common/settings.h <-> file) and the window positions.  No window is touched
+// here; the setup windows copy between their controls and the globals and
+// call these functions.  Every function takes the configuration file's path.
+//
+// Sections and keys:
+//   "GENERAL"  FreqHi, FreqLo, TransitionAltitude, ShowToolTips   (main setup)
+//              FirstName, LastName, Login, Password               (network)
+//   "SECTOR"   ShortName, Path                                    (main setup)
+//   "WEATHER"  ftp_server, path, offset                           (main setup)
+//   "NETWORK"  TcpPortNumber, ConnectWebSite, ConnectPagePath,
+//              VoiceUrl, LanIpAddress                             (network)
+//   "GRAPHICS" MouseOnAircraft, DisplaySquawk, DrawAHT, DrawFeather, Rings,
+//              DataBlock, FontSizeBlock, rgb_airborne, rgb_airborne_IFR,
+//              rgb_onground, rgb_rings, Radar1UseSectorFileColors,
+//              Radar2UseSectorFileColors, AHT_Length              (behaviour)
+//   "SOUND"    PrivateMessageReceived, OnAirMessageReceived        (behaviour)
+//   "WINDOWS"  four keys per window, see below
+//
+// Switches are stored as "Y" or "N", integers and colours as "%d".
+#pragma once
+
+// --- Start-up --------------------------------------------------------------
+
+// Loads the groups in start-up order: the main setup group, then the network
+// group, then the behaviour group.
+void LoadStartupSettings(const char* iniPath);
+
+// --- Main setup: "GENERAL" frequency, transition altitude and tooltips,
+// "SECTOR", "WEATHER" ---------------------------------------------------------
+
+// Reads the keys in the order FreqHi, FreqLo, TransitionAltitude,
+// ShowToolTips, ShortName, Path, ftp_server, path, offset, then derives the
+// frequency (ComputeFrequency).  A missing key gives its default.
+void LoadMainSetupSettings(const char* iniPath);
+
+// Replaces ':' in g_szPositionIcao by '_', then writes every key of the group.
+void SaveMainSetupSettings(const char* iniPath);
+
+// g_dFreqMhz := the text "%d.%03d" of g_wFreqHi and g_wFreqLo read as a
+// decimal number (independent of the locale); g_nFreqKhz := g_dFreqMhz x 1000
+// rounded to the nearest integer, so every whole number of kHz is kept.
+void ComputeFrequency();
+
+// --- Network setup: "GENERAL" identity, "NETWORK" -----------------------------
+
+// Reads the identity (':' and '*' become '_'), the listening port (0,
+// negative or above 65,535 gives 55004), the connect site (':' kept as ';'),
+// g_szNetworkId (its first 127 characters), the page path, the voice address
+// and the LAN address, and applies the connect-target rule.
+void LoadNetworkSettings(const char* iniPath);
+
+// Brings the globals into their stored form and writes the group: names cut
+// to 30 and login and password to 14 characters, ':' and '*' become '_';
+// port 0 becomes 55004; the site is cut to 1,019 characters with ':' stored
+// as ';', the connect-target rule is applied and g_szNetworkId set; ':' in
+// the page path becomes '_'; the voice address is cut to 126 characters.
+void SaveNetworkSettings(const char* iniPath);
+
+// The connect-target rule: when g_szConnectWebSite starts with a decimal
+// digit it is a direct hub list: g_bDirectHubList := 1 and g_szHubList :=
+// the site with ';' turned back into ':'.  Otherwise g_bDirectHubList := 0.
+// Returns g_bDirectHubList.
+int ApplyConnectTargetRule();
+
+// --- Behaviour setup: "GRAPHICS" behaviour keys, "SOUND" ---------------------
+
+// Reads the behaviour keys; out-of-range values take their fallback (Rings
+// outside 0..5 and DataBlock outside 0..1 give 0, FontSizeBlock outside
+// 10..25 gives 16), a missing colour keeps the colour's current value, and
+// the trail length is applied (RecomputeTrailPoints).
+void LoadBehaviourSettings(const char* iniPath);
+
+// Writes every behaviour key, in the order MouseOnAircraft, DisplaySquawk,
+// DrawAHT, DrawFeather, Rings, DataBlock, FontSizeBlock, the two sounds,
+// rgb_airborne, rgb_airborne_IFR, rgb_onground, rgb_rings,
+// Radar1UseSectorFileColors, Radar2UseSectorFileColors, AHT_Length.
+void SaveBehaviourSettings(const char* iniPath);
+
+// Clamps g_nAHTLength to at most 600 and sets g_nTrailPoints :=
+// (length x 2 - 4) / 3 x 3 + 4 in unsigned 32-bit arithmetic, at most 1,300.
+void RecomputeTrailPoints();
+
+// g_rgbAirborneSwapped and g_rgbOnGroundSwapped follow g_rgbAirborne and
+// g_rgbOnGround (their three channels).
+void RecomputeLowerLineColours();
+
+// --- Window positions ("WINDOWS") --------------------------------------------
+
+// A window rectangle in screen coordinates (right and bottom excluded).
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// What the caller knows of a window when a position is to be saved.
+struct WindowState {
+    bool exists = false;
+    bool visible = false;
+    bool minimised = false;
+    WindowRect rect;
+};
+
+// A stored value of 10000 (also the reader's default) means "not saved".
+inline constexpr int kPositionNotSaved = 10000;
+
+// Key prefixes: the prefix followed by "Left", "Top", "Right", "Bottom".
+inline constexpr const char kMainWindowPrefix[] = "MainWindow";
+inline constexpr const char kMainViewPrefix[] = "MainViewPosition";
+inline constexpr const char kSecondViewPrefix[] = "SecondViewPosition";
+inline constexpr const char kMainSetupPrefix[] = "MainSetupDlgPosition";
+inline constexpr const char kMetarsPrefix[] = "MetarsDlgPosition";
+inline constexpr const char kPilotsPrefix[] = "PilotsDlgPosition";
+inline constexpr const char kAtcPrefix[] = "AtcDlgPosition";
+inline constexpr const char kClockPrefix[] = "ClockDlgPosition";
+inline constexpr const char kRemoteCtrlPrefix[] = "RemoteCtrlDlgPosition";
+inline constexpr const char kDescent1Prefix[] = "DescentDlg1Position";
+inline constexpr const char kDescent2Prefix[] = "DescentDlg2Position";
+inline constexpr const char kStripPrefix[] = "StripDlgPosition";
+inline constexpr const char kTransmissionPrefix[] = "TransmissionDlgPosition";
+
+// Reads the four keys of `prefix` into `rect`.  True when the position is to
+// be applied: none of the four values is 10000.  False: the window is to be
+// centred (`rect` still holds what was read).
+bool LoadWindowPosition(const char* iniPath, const char* prefix, WindowRect* rect);
+
+// Writes the four keys of `prefix` ("%d").
+void SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect);
+
+// The save rule of the main window and the tool windows on a move or a
+// layout: the rectangle is written only while the window exists, is visible
+// and is not minimised.  Returns true when it was written.
+bool SaveShownWindowPosition(const char* iniPath, const char* prefix, const WindowState& window);
+
+// The shut-down save of the two radar views: nothing unless the main view
+// exists, is visible and is not minimised; then the main view's rectangle
+// and, when the second view exists (visible or hidden) and is not minimised,
+// the second view's.  A minimised window's rectangle is no placement and is
+// never written.  Returns true when the main view's rectangle was written.
+bool SaveViewPositions(const char* iniPath, const WindowState& mainView, const WindowState& secondView);
