@@ -80,6 +80,9 @@ public:
     void SetClosingQuery(ClosingQuery closing) { closing_ = std::move(closing); }
 
     // --- Writer side (the way's or the radar's thread) ---
+    // Log, LogLine, LogNewLine and LogNewLineNotify format into the ring's
+    // own buffers: call them from the one thread that owns the ring.  The
+    // Put* writers and LogSetColor / LogMark may be called from any thread.
 
     // printf-style text record; BEL characters are removed.  A null or empty
     // format puts the clear mark (5) instead.
