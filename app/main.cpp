@@ -1,6 +1,6 @@
 // The radar client.  The main window arrives with the application object;
 // until then the program checks its libraries and says what it is.
-#include "app/version.h"
+#include "common/version.h"
 
 #include <QApplication>
 #include <clocale>

@@ -9,14 +9,15 @@
 #pragma once
 
 #include "common/text_helpers.h"
+#include "common/version.h"
 
 #include <cstdint>
 #include <string>
 
 // The program version announced in presence lines.
-inline constexpr int kClientVersionMajor = 2;
-inline constexpr int kClientVersionMinor = 2;
-inline constexpr int kClientVersionBuild = 9;
+inline constexpr int kClientVersionMajor = kVersionMajor;
+inline constexpr int kClientVersionMinor = kVersionMinor;
+inline constexpr int kClientVersionBuild = kVersionBuild;
 // Client type and network name in presence lines.
 inline constexpr char kClientType[] = "QX";
 inline constexpr char kNetworkName[] = "ZELMOR";

@@ -209,8 +209,8 @@ TEST(PilotPresence, OptionalAndMissingFields) {
              EXPECT_EQ(r.clientVersion[1], 5);
              EXPECT_EQ(r.clientVersion[2], 0);
          }},
-        {"frequency kHz truncated like the own frequency", [](auto& f) { f[22] = "128.010"; }, 0,
-         [](const PeerRecord& r) { EXPECT_EQ(r.radio1Freq, 128009); }},
+        {"frequency kHz rounded like the own frequency", [](auto& f) { f[22] = "128.010"; }, 0,
+         [](const PeerRecord& r) { EXPECT_EQ(r.radio1Freq, 128010); }},
         {"absurd frequency held within int", [](auto& f) { f[23] = "9e99"; }, 0,
          [](const PeerRecord& r) { EXPECT_EQ(r.radio2Freq, 2147483647); }},
         {"transponder mode is the first character", [](auto& f) { f[32] = "STBY"; }, 0,
