@@ -34,3 +34,12 @@ NetUiHooks& NetUi() {
 bool PostToMainWindow(uint32_t number, uintptr_t wParam, intptr_t lParam) {
     return platform::PostWindowMessage(g_hMainWindow.load(), number, wParam, lParam);
 }
+
+std::atomic<platform::ThreadId> g_idMainRadarThread{0};
+std::atomic<platform::ThreadId> g_idSecondRadarThread{0};
+
+void PostToRadars(uint32_t number, uintptr_t wParam, intptr_t lParam) {
+    if (!g_bClosing)
+        platform::PostThreadMessage(g_idMainRadarThread.load(), number, wParam, lParam);
+    platform::PostThreadMessage(g_idSecondRadarThread.load(), number, wParam, lParam);
+}

@@ -6,6 +6,7 @@
 // side (noted) while the other side does not run the code that reads them.
 #pragma once
 
+#include "platform/message_thread.h"
 #include "platform/window_message.h"
 
 #include <atomic>
@@ -50,8 +51,20 @@ extern std::atomic<platform::WindowHandle> g_hMainWindow;
 // side carries the work over to the UI thread itself.
 struct NetUiHooks {
     std::function<void(const char*)> setConnectButtonText;
+    std::function<void(int way)> removePilotRow;   // pilots list
+    std::function<void(int way)> updatePilotRow;   // pilots list
+    std::function<void()> fillStripList;           // flight strips window
+    std::function<void()> fillAtcPilotList;        // controllers window, pilots
+    std::function<void()> fillAtcList;             // controllers window, controllers
 };
 NetUiHooks& NetUi();
+
+// The radar view threads (0 while they do not run).
+extern std::atomic<platform::ThreadId> g_idMainRadarThread;
+extern std::atomic<platform::ThreadId> g_idSecondRadarThread;
+// Posts a thread message to each radar thread that runs; the main radar is
+// skipped while the program is closing.
+void PostToRadars(uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);
 
 // Posts a window message to the main window (no-op without one).
 bool PostToMainWindow(uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);
