@@ -1,0 +1,175 @@
+import unittest
+import zlib
+
+from testnet import TestNetwork
+
+from .fake_client import FakeClient, FakeListeningPort, a2a_on_line, presence_line
+
+
+class PilotTest(unittest.TestCase):
+    """A pilot that connects to the client's listening port (here a fake one)."""
+
+    def setUp(self):
+        self.port = FakeListeningPort()
+        self.net = TestNetwork(lifetime=60, client_port=self.port.port)
+        self.net.add_node()
+        self.pilot = self.net.add_pilot(callsign="QAL101", start="now", lat=44.0, lon=-30.5, heading=90,
+                                        speed=400, altitude=6000, vertical_speed=-500, rate=0.2,
+                                        radio1="119.250", squawk=4521, aircraft="A320")
+        self.net.start()
+        self.way = self.port.accept()
+        self.assertIsNotNone(self.way)
+
+    def tearDown(self):
+        self.way.close()
+        self.port.close()
+        self.net.stop()
+
+    def test_presence_then_reports_along_the_track(self):
+        on = self.way.read_line().split(":")
+        self.assertEqual(len(on), 34)
+        self.assertEqual(on[0], "P2A_ON")
+        self.assertEqual(on[1], "QAL101")
+        self.assertEqual(on[2], str(self.pilot.port))
+        self.assertEqual((on[11], on[12], on[14]), ("6000", "-500", "90"))
+        self.assertEqual((float(on[15]), float(on[16])), (44.0, -30.5))
+        self.assertEqual((on[22], on[24], on[31], on[33]), ("119.250", "A320", "4521", "1"))
+        first = self.way.read_until("P2A").split(":")
+        second = self.way.read_until("P2A").split(":")
+        self.assertEqual(len(first), 12)
+        self.assertGreater(float(second[7]), float(first[7]))       # flying east
+        self.assertLessEqual(int(second[2]), int(first[2]))         # descending
+
+    def test_flight_plan_strips_and_text(self):
+        self.way.read_until("P2A_ON")
+        self.assertTrue(self.pilot.do("fp", route="ALBAN DCT QTA", remarks="a:b", alternate=""))
+        fp = self.way.read_until("P2X_FP").split(":")
+        self.assertEqual(len(fp), 22)
+        self.assertEqual((fp[1], fp[3], fp[4], fp[8], fp[9]), ("QAL101", "QAL101", "I", "12", "00"))
+        self.assertEqual((fp[18], fp[19], fp[20]), ("", "a;b", "ALBAN DCT QTA"))
+        self.pilot.do("strip_set", assigning="QQTA_APP", waypoint="QTA", heading=270, altitude=3000)
+        self.assertEqual(self.way.read_until("P2A_FSTRIP_SET"),
+                         "P2A_FSTRIP_SET:QAL101:QQTA_APP:QTA:270:3000:180:220:4521")
+        self.pilot.do("strip_clr", assigning="QQTA_APP")
+        self.assertEqual(self.way.read_until("P2A_FSTRIP_CLR"), "P2A_FSTRIP_CLR:QAL101:QQTA_APP")
+        self.pilot.do("on_air", text="Descending: 2000")
+        self.assertEqual(self.way.read_until("P2X_ON_AIR"), "P2X_ON_AIR:QAL101:119.250:Descending; 2000")
+        self.pilot.do("priv", text="Hello\nthere")
+        self.assertEqual(self.way.read_until("PRIV_MSG"), "PRIV_MSG:QAL101:Hello&there")
+
+    def _block(self, keyword):
+        head = self.way.read_until(keyword).split(":")
+        self.assertEqual(len(head), 11)
+        block = self.way.read_bytes(int(head[8]))
+        return head, block
+
+    def test_cloud_blocks(self):
+        self.way.read_until("P2A_ON")
+        self.pilot.do("clouds")
+        head, block = self._block("P2A_ONE_CLOUDS_LAYER")
+        self.assertEqual(sum(block) & 0xFFFFFFFF, int(head[10]))
+        grid = zlib.decompress(block)
+        self.assertEqual(len(grid), int(head[9]))
+        self.assertEqual(len(grid), 4096)
+        self.assertTrue(any(grid))
+        self.pilot.do("clouds", layer="volume", bad=True)
+        head, block = self._block("P2A_CLOUDS")
+        self.assertNotEqual(sum(block) & 0xFFFFFFFF, int(head[10]))
+        # the stream goes on with lines right after the block
+        self.assertIsNotNone(self.way.read_until("P2A"))
+
+    def test_hostile_lines(self):
+        self.way.read_until("P2A_ON")
+        self.pilot.do("long_line", length=4500)
+        line = self.way.read_until("PRIV_MSG")
+        self.assertEqual(len(line), 4500)
+        self.pilot.do("server_keyword", line="SHUTDOWN")
+        self.assertEqual(self.way.read_until("SHUTDOWN"), "SHUTDOWN")
+        self.pilot.do("huge_block", length=123456789, send=8)
+        head = self.way.read_until("P2A_CLOUDS").split(":")
+        self.assertEqual(head[8], "123456789")
+        self.assertEqual(self.way.read_bytes(8), b"\x55" * 8)
+        self.assertTrue(self.pilot.do("garbage", length=64))
+
+    def test_off_then_the_way_closes(self):
+        self.way.read_until("P2A_ON")
+        self.pilot.do("off")
+        self.assertEqual(self.way.read_until("P2A_OFF"), "P2A_OFF:QAL101:qal101:GENUINE")
+        self.assertTrue(self.way.closed_by_peer())
+
+    def test_pilot_leaves_when_told_out_of_range(self):
+        self.way.read_until("P2A_ON")
+        self.way.send("A2P_OUT_OF_RANGE:QQTA_APP:demo:GENUINE")
+        self.assertTrue(self.way.closed_by_peer())
+        self.assertTrue(self.net.recorder.lines(source="pilot:QAL101", keyword="A2P_OUT_OF_RANGE"))
+
+
+class StartOnAttachTest(unittest.TestCase):
+    def test_peers_connect_to_the_port_the_controller_announced(self):
+        port = FakeListeningPort()
+        net = TestNetwork(lifetime=60)
+        node = net.add_node()
+        net.add_pilot(callsign="QAL202", lat=44.0, lon=-30.0, closed_port=True)
+        with net:
+            c = FakeClient.connect(node.port)
+            c.send(presence_line(tcp_port=port.port))
+            way = port.accept()
+            self.assertIsNotNone(way)
+            closed = way.read_line().split(":")
+            self.assertEqual(closed[:2], ["P2A_TCP_CLOSED", "QAL202"])
+            way.send("A2P_ON:QQTA_APP:demo:GENUINE:QX: :2.2.9:55004:44.00000:-30.00000:Demo:Controller:1:118:100:60:35000:::2:18000")
+            self.assertEqual(way.read_until("P2A_ON").split(":")[22], "118.100")
+            way.close()
+            c.close()
+        port.close()
+
+
+class ControllerTest(unittest.TestCase):
+    def setUp(self):
+        self.port = FakeListeningPort()
+        self.net = TestNetwork(lifetime=60, client_port=self.port.port)
+        self.node = self.net.add_node()
+        self.twr = self.net.add_controller(callsign="QQTA_TWR", start="now", lat=44.0, lon=-30.0,
+                                           frequency="118.700", atis="Info A: rwy 27", keepalive=0.2)
+        self.pilot = self.net.add_pilot(callsign="QXP33", mode="listen", lat=44.1, lon=-30.0, speed=0, rate=0)
+        self.net.start()
+        self.way = self.port.accept()
+
+    def tearDown(self):
+        self.way.close()
+        self.port.close()
+        self.net.stop()
+
+    def test_presence_keepalive_atis_and_off(self):
+        on = self.way.read_line().split(":")
+        self.assertEqual(len(on), 20)
+        self.assertEqual((on[0], on[1], on[2], on[13], on[14], on[17]),
+                         ("A2A_ON", "QQTA_TWR", "ZELMOR", "118", "700", "Info A; rwy 27"))
+        self.way.send(a2a_on_line())
+        self.assertEqual(self.way.read_until("A2A"), "A2A:QQTA_TWR")
+        self.twr.do("atis", text="Info B")
+        self.assertEqual(self.way.read_until("A2X_ATIS"), "A2X_ATIS:D:QQTA_TWR:Info B")
+        self.twr.do("off")
+        self.assertEqual(self.way.read_until("A2A_OFF"), "A2A_OFF:QQTA_TWR:ZELMOR:GENUINE")
+        self.assertTrue(self.way.closed_by_peer())
+
+    def test_handoffs(self):
+        self.way.read_until("A2A_ON")
+        c = FakeClient.connect(self.node.port)
+        c.send(presence_line(freq=(118, 100)))
+        c.read_until("FIRST_MSG")
+        pw = FakeClient.connect(self.pilot.port)
+        pw.send("A2P_ON:QQTA_APP:demo:GENUINE:QX: :2.2.9:55004:44.00000:-30.00000:Demo:Controller:1:121:300:60:35000:::2:18000")
+        self.assertEqual(pw.read_until("P2A_ON").split(":")[22], "121.300")
+        # the client hands the pilot to the tower: the pilot tunes to it and says so
+        pw.send("A2P_HANDOFF:QQTA_APP:QQTA_TWR")
+        self.assertEqual(pw.read_until("P2A_ON").split(":")[22], "118.700")
+        # the tower hands it back: the pilot tunes to the client again
+        self.assertTrue(self.twr.do("handoff", pilot="QXP33"))
+        self.assertEqual(pw.read_until("P2A_ON").split(":")[22], "121.300")
+        pw.close()
+        c.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
