@@ -12,6 +12,7 @@ uint16_t g_wFreqLo;
 double g_dFreqMhz;
 int g_nFreqKhz;
 uint16_t g_wRangeNm;
+int g_nRangeMetres;
 int g_nCeilingFt;
 double g_dCenterLat;
 double g_dCenterLon;
@@ -27,6 +28,7 @@ char g_szNetworkId[128];
 char g_szExternalAddress[64];
 char g_szLanIpAddress[64];
 uint32_t g_dwMachineId;
+uint8_t g_cRank;
 
 uint16_t g_wTcpPort;
 char g_szConnectWebSite[1024];
@@ -83,6 +85,7 @@ void ResetSettingsToDefaults() {
     g_dFreqMhz = 122.8;
     g_nFreqKhz = 122800;
     g_wRangeNm = 0;
+    g_nRangeMetres = 0;
     g_nCeilingFt = 0;
     g_dCenterLat = g_dCenterLon = 0.0;
     g_dScale = 0.0;
@@ -91,6 +94,7 @@ void ResetSettingsToDefaults() {
     g_szFirstName[0] = g_szLastName[0] = g_szLogin[0] = g_szPassword[0] = 0;
     g_szNetworkId[0] = g_szExternalAddress[0] = g_szLanIpAddress[0] = 0;
     g_dwMachineId = 0;
+    g_cRank = 0;
     g_wTcpPort = 55004;
     g_szConnectWebSite[0] = g_szConnectPagePath[0] = g_szVoiceUrl[0] = g_szAtis[0] = 0;
     g_bDirectHubList = 0;

@@ -19,6 +19,7 @@ extern uint16_t g_wFreqLo;               // kHz part, 800
 extern double g_dFreqMhz;
 extern int g_nFreqKhz;
 extern uint16_t g_wRangeNm;
+extern int g_nRangeMetres;               // g_wRangeNm x 1852, set where the settings are loaded
 extern int g_nCeilingFt;
 extern double g_dCenterLat;
 extern double g_dCenterLon;
@@ -35,6 +36,7 @@ extern char g_szNetworkId[128];          // "GENUINE" or the web-site host
 extern char g_szExternalAddress[64];     // as the server saw us
 extern char g_szLanIpAddress[64];
 extern uint32_t g_dwMachineId;
+extern uint8_t g_cRank;                  // own rank, 0..11, as the server gave it
 
 // Network.
 extern uint16_t g_wTcpPort;              // listening port, 55004
