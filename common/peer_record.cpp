@@ -1,5 +1,6 @@
 #include "common/peer_record.h"
 
+#include <cstddef>
 #include <cstring>
 
 PeerRecord g_peerTable[MAX_WAYS];
@@ -57,8 +58,11 @@ bool StorePeerRecord(int way, const PeerRecord& in) {
 void ClearPeerRecordKeepConnection(int way) {
     if (!IsValidWay(way))
         return;
+    // Readers outside the lock (the UI thread looking for the way's
+    // connection) must never see the connection field blank for a moment:
+    // everything after it is zeroed, the field itself is not touched.
+    static_assert(offsetof(PeerRecord, connection) == 0, "the connection comes first");
+    constexpr size_t kRest = offsetof(PeerRecord, fpField3);
     std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-    CZelSok* connection = g_peerTable[way].connection;
-    std::memset(&g_peerTable[way], 0, sizeof(PeerRecord));
-    g_peerTable[way].connection = connection;
+    std::memset(reinterpret_cast<char*>(&g_peerTable[way]) + kRest, 0, sizeof(PeerRecord) - kRest);
 }

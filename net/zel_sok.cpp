@@ -246,7 +246,7 @@ bool CZelSok::OnIdle(long) {
         ++m_nIdleSeconds;
         m_nLastSecondSeen = second;
     }
-    if (m_nIdleSeconds > limit) {
+    if (m_nIdleSeconds.load() > limit) {
         m_bClosing = 1;
         if (DebugLogOn() && g_bVerboseLog)
             LogNewLine("\tThread way %d comm time-out.", m_nWay);

@@ -140,6 +140,8 @@ public:
 
     // --- Test seams ---------------------------------------------------------
     void SetTickSource(TickFn tick) { m_tick = std::move(tick); }
+    // Seconds without traffic, as the time-out counts them.
+    int IdleSeconds() const { return m_nIdleSeconds.load(); }
     // The last line handed to the dispatcher (its own thread).
     const char* CurrentLine() const { return m_pszLine; }
 
@@ -192,7 +194,7 @@ private:
     std::atomic<int> m_bDropped{0};
     std::atomic<bool> m_bTunnelled{false};
     char m_szDropReason[1024] = {};
-    int m_nIdleSeconds = 0;
+    std::atomic<int> m_nIdleSeconds{0};
     int m_nLastSecondSeen = 0;
     uint32_t m_dwLastTimerTick = 0;
     uint32_t m_dwSendStallSince = 0;
