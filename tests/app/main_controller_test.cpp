@@ -1,0 +1,351 @@
+// The main window's logic without a window: the timer's schedule, the rate
+// texts, the idle scan, the connect toggle's refusals, way retirement.
+#include "app/main_controller.h"
+
+#include "common/display_helpers.h"
+#include "common/main_log.h"
+#include "common/messages.h"
+#include "common/peer_record.h"
+#include "common/settings.h"
+#include "net/net_state.h"
+#include "net/soket_k.h"
+#include "net/zel_sok.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FakeUi : public MainWindowUi {
+public:
+    void SetConnectButton(const char* text, bool enabled) override {
+        if (text && *text)
+            button = text;
+        buttonEnabled = enabled;
+    }
+    const char* ConnectButtonText() const override { return button.c_str(); }
+    void ShowConnectButton() override { ++connectShown; }
+    void FocusLog() override {}
+    void SetMemoryText(const char* text) override { memory = text; }
+    void SetBandwidthText(const char* text) override { bandwidth = text; }
+    void SetTitle(const char* text) override { titles.push_back(text); }
+    const char* TitleBase() const override { return "v2.2.9b"; }
+    bool IsViewVisible(int) const override { return true; }
+    void RequestViewRepaint(int view) override { repaints.push_back(view); }
+    void RepaintAll() override {}
+    void ShowMainSetup() override { ++mainSetupShown; }
+    void RefreshMainSetupIfVisible() override {}
+    bool MainSetupObserverChecked() const override { return false; }
+    void UpdateMainSetupCallsign() override {}
+    void ClearPilotsList() override {}
+    void RefreshPilotsList() override { ++pilotRefreshes; }
+    void RemovePilotRow(int) override {}
+    void RefillStripAndAtcLists() override {}
+    void FlushWayLog(int way) override { flushed.push_back(way); }
+    void QuitEventLoop(int code) override { quitCode = code; }
+    void DestroyWindows() override { ++destroyed; }
+    void SaveViewPositions() override { ++viewsSaved; }
+    void ShowAbout() override {}
+
+    std::string button = "CONNECT";
+    bool buttonEnabled = true;
+    int connectShown = 0;
+    std::string memory, bandwidth;
+    std::vector<std::string> titles;
+    std::vector<int> repaints;
+    int mainSetupShown = 0;
+    int pilotRefreshes = 0;
+    std::vector<int> flushed;
+    int quitCode = -1;
+    int destroyed = 0;
+    int viewsSaved = 0;
+};
+
+class RecordingLog : public MainLogSink {
+public:
+    void SetStyle(bool, uint32_t) override {}
+    void Append(const char* text) override { text_ += text; }
+    void AppendLine(const char* text) override { text_ += std::string("\n") + text; }
+    std::string text_;
+};
+
+class MainControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        ClearPeerTable();
+        g_bRadarOn = 0;
+        g_bAttached = 0;
+        g_bDetaching = 0;
+        g_bClosing = 0;
+        g_nOwnMetarCounter = 175;
+        g_nKeepAliveCounter = 30;
+        g_wExitCountdown = 0;
+        g_nRateWindowSeconds = g_nRateElapsed = g_nRxPeak = g_nTxPeak = 0;
+        g_nRxBytes = g_nTxBytes = 0;
+        g_nScreenWidth = 1280;
+        g_nScreenHeight = 1024;
+        g_wBytesPerPixel = 4;
+        SetMainLogSink(&log);
+        SetMessageBoxHandler([this](MessageBoxIcon, const std::string& title, const std::string& text) {
+            boxes.push_back(title + "|" + text);
+            return kMessageBoxOk;
+        });
+        env.startOwnMetarFetch = [this] {
+            metarFetches.push_back(controller ? controller->Seconds() : 0);
+            return true;
+        };
+        env.machineId = [](uint32_t* id) {
+            *id = 0x12345678;
+            return true;
+        };
+        env.memory = [](unsigned long* load, unsigned long long* avail) {
+            *load = 42;
+            *avail = 2048000000ull;
+            return true;
+        };
+        env.now = [] { return static_cast<time_t>(0); };
+    }
+    void TearDown() override {
+        delete controller;
+        controller = nullptr;
+        SetMainLogSink(nullptr);
+        SetMessageBoxHandler({});
+        ClearPeerTable();
+        g_bRadarOn = 0;
+    }
+    MainController& Make() {
+        controller = new MainController(ui, env);
+        controller->SetTimerRunning(true);
+        return *controller;
+    }
+    // Runs whole seconds (two ticks each).
+    void RunSeconds(int n) {
+        for (int i = 0; i < 2 * n; ++i)
+            controller->OnTick();
+    }
+
+    FakeUi ui;
+    RecordingLog log;
+    MainController::Environment env;
+    MainController* controller = nullptr;
+    std::vector<std::string> boxes;
+    std::vector<uint32_t> metarFetches;
+};
+
+}  // namespace
+
+TEST(MainControllerRates, RateTexts) {
+    struct Case {
+        unsigned rate, peak;
+        const char* expected;
+    } cases[] = {
+        {1024, 1023, "Rx : 1024 bits/s (peak 1023 bits/s)"},
+        {0, 0, "Rx : 0 bits/s (peak 0 bits/s)"},
+        {500, 1024, "Rx : 500 bits/s (peak 1.00 Kb/s)"},
+        {1025, 1025, "Rx : 1.00 Kbits/s (peak 1.00 Kb/s)"},
+        {2048, 4096, "Rx : 2.00 Kbits/s (peak 4.00 Kb/s)"},
+    };
+    for (const Case& c : cases) {
+        char text[96];
+        MainController::FormatRate(text, sizeof text, "Rx", c.rate, c.peak);
+        EXPECT_STREQ(text, c.expected);
+    }
+}
+
+TEST(MainControllerDates, LogDateHasTwoBlanksBeforeTheHour) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    char text[64];
+    MainController::FormatLogDate(0, text, sizeof text);
+    EXPECT_STREQ(text, "Thu, 01 Jan 1970  00:00:00");
+}
+
+TEST_F(MainControllerTest, RepaintsStartAtTheThirdSecondAndTheTitleIsSetEverySecondWhileOff) {
+    Make();
+    RunSeconds(2);
+    EXPECT_TRUE(ui.repaints.empty());
+    controller->OnTick();  // first half of second 3: the count is still 2
+    EXPECT_TRUE(ui.repaints.empty());
+    controller->OnTick();  // second 3 begins
+    RunSeconds(1);         // both halves of second 4 repaint both views
+    EXPECT_EQ(ui.repaints.size(), 4u);
+    EXPECT_EQ(ui.connectShown, 1);
+    // Radar off: the title blinks from second 4 on.
+    RunSeconds(2);
+    ASSERT_GE(ui.titles.size(), 2u);
+    const std::string a = ui.titles[ui.titles.size() - 2];
+    const std::string b = ui.titles.back();
+    EXPECT_NE(a, b);
+    EXPECT_NE((a + b).find("Radar is OFF"), std::string::npos);
+    EXPECT_NE((a + b).find("Radar is       "), std::string::npos);
+    EXPECT_EQ(a.rfind("v2.2.9b        DAOO_APP - Radar is ", 0), 0u);
+}
+
+TEST_F(MainControllerTest, TheOwnMetarIsFetchedAtSecondNineThenEvery181Seconds) {
+    Make();
+    RunSeconds(400);
+    EXPECT_EQ(metarFetches, (std::vector<uint32_t>{9, 190, 371}));
+}
+
+TEST_F(MainControllerTest, StartUpLogsTheWelcomeAndSetsTheMachineIdentifier) {
+    Make();
+    RunSeconds(3);
+    EXPECT_NE(log.text_.find("\nWelcome to Quillantero."), std::string::npos);
+    EXPECT_NE(log.text_.find("\nClick the CONNECT button to start and attach to your ZELMOR protocol based network."),
+              std::string::npos);
+    EXPECT_NE(log.text_.find("\nPress F1 on your keyboard for help."), std::string::npos);
+    EXPECT_EQ(g_dwMachineId, 0x12345678u ^ 0x3C71E94Du);
+    RunSeconds(1);
+    EXPECT_EQ(ui.memory, "Memory load 42%\r\nMemory Available 2000 Meg.");
+}
+
+TEST_F(MainControllerTest, KeepAliveRoundsRunEvery31SecondsWhileTheRadarIsOn) {
+    Make();
+    RunSeconds(3);
+    g_bRadarOn = 1;
+    RunSeconds(1);  // the counter starts at 30: the first round is now
+    EXPECT_EQ(g_nKeepAliveCounter, 0);
+    RunSeconds(30);
+    EXPECT_EQ(g_nKeepAliveCounter, 30);
+    RunSeconds(1);
+    EXPECT_EQ(g_nKeepAliveCounter, 0);
+    g_bRadarOn = 0;
+    RunSeconds(5);
+    EXPECT_EQ(g_nKeepAliveCounter, 0);  // only counts while on
+}
+
+TEST_F(MainControllerTest, AWaySilentForMoreThan90SecondsIsRemovedAsTimedOut) {
+    Make();
+    RunSeconds(3);
+    std::strcpy(g_peerTable[5].callsign, "QAL101");
+    g_peerTable[5].kind = 'P';
+    RunSeconds(90);
+    EXPECT_STREQ(g_peerTable[5].callsign, "QAL101");
+    EXPECT_EQ(g_peerTable[5].idleSeconds, 90);
+    RunSeconds(1);
+    EXPECT_EQ(g_peerTable[5].callsign[0], 0);
+    EXPECT_NE(log.text_.find("\nPilot QAL101 has timed-out. on Thu, 01 Jan 1970"), std::string::npos);
+}
+
+TEST_F(MainControllerTest, RatesShowFromTheThirdSecondOfTheWindow) {
+    Make();
+    RunSeconds(3);
+    g_bRadarOn = 1;
+    g_nRxBytes = 300;  // 300 bytes x 10 / elapsed
+    RunSeconds(2);
+    EXPECT_TRUE(ui.bandwidth.empty());
+    RunSeconds(1);  // elapsed 6
+    EXPECT_EQ(ui.bandwidth, "Rx : 500 bits/s (peak 500 bits/s)\rTx : 0 bits/s (peak 0 bits/s)");
+    g_bRadarOn = 0;
+}
+
+TEST_F(MainControllerTest, ConnectWithAnIncompletePositionShowsTheInformationBox) {
+    Make();
+    g_szPositionIcao[0] = 0;
+    controller->OnConnectToggle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "Information|Please load a sector file and fill the informations about this ATC position\r\nbefore "
+              "connecting to the network...");
+    EXPECT_EQ(ui.mainSetupShown, 1);
+    EXPECT_EQ(g_bRadarOn.load(), 0);
+}
+
+TEST_F(MainControllerTest, APortThatCannotBeOpenedLeavesTheButtonUsableAndTheRadarOff) {
+    Make();
+    std::strcpy(g_szFirstName, "Ann");
+    std::strcpy(g_szLastName, "Lee");
+    g_wRangeNm = 40;
+    g_nCeilingFt = 20000;
+    // No application object here, so the listening socket's notices cannot
+    // start: the opening fails as a taken port does.
+    controller->OnConnectToggle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("PORT Error|Failed initializing main TCP socket.\r\nThe TCP port 55004 is already in use.",
+                             0),
+              0u);
+    EXPECT_EQ(g_bRadarOn.load(), 0);
+    EXPECT_EQ(ui.button, "CONNECT");
+    EXPECT_TRUE(ui.buttonEnabled);
+}
+
+TEST_F(MainControllerTest, GoingOffWithoutHubOrNodeEndsAtConnectAndStopsTheCountdowns) {
+    Make();
+    g_bRadarOn = 1;
+    g_wHubStartCountdown = 2;
+    g_wContactStepCountdown = 1;
+    g_wNodeCreateCountdown = 2;
+    controller->OnConnectToggle();
+    EXPECT_EQ(g_bRadarOn.load(), 0);
+    EXPECT_NE(log.text_.find("\nClosing radar ...CLOSED."), std::string::npos);
+    EXPECT_EQ(ui.button, "CONNECT");
+    EXPECT_EQ(g_wHubStartCountdown.load(), 0);
+    EXPECT_EQ(g_wContactStepCountdown.load(), 0);
+    EXPECT_EQ(g_wNodeCreateCountdown.load(), 0);
+}
+
+TEST_F(MainControllerTest, AnEndNoticeOnlyRetiresTheSlotThatStillHoldsItsSender) {
+    Make();
+    auto* old = new CZelSok(&g_peerTable[6], 6);
+    auto* current = new CZelSok(&g_peerTable[6], 6);
+    g_peerTable[6].connection = current;
+    std::strcpy(g_peerTable[6].callsign, "NEW1");
+    g_peerTable[6].kind = 'P';
+    EXPECT_TRUE(controller->HandlePostedMessage(
+        platform::Message{msg::WM_WAY_ENDED, reinterpret_cast<uintptr_t>(old), 6}));
+    EXPECT_EQ(g_peerTable[6].connection, current);
+    EXPECT_STREQ(g_peerTable[6].callsign, "NEW1");
+    delete old;
+
+    EXPECT_TRUE(controller->HandlePostedMessage(
+        platform::Message{msg::WM_WAY_DROPPED, reinterpret_cast<uintptr_t>(current), 6}));
+    EXPECT_EQ(g_peerTable[6].connection, nullptr);
+    EXPECT_EQ(g_peerTable[6].callsign[0], 0);
+    EXPECT_NE(log.text_.find("\nPilot NEW1 has dropped."), std::string::npos);
+    EXPECT_EQ(ui.flushed, (std::vector<int>{6}));
+    // The object itself is deleted once its grace time has passed.
+}
+
+TEST_F(MainControllerTest, ThreadSelfClearedWithAnUnknownCodeIsReported) {
+    Make();
+    void* pointer = &ui;
+    controller->HandlePostedMessage(
+        platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&pointer), -5});
+    EXPECT_EQ(pointer, &ui);
+    EXPECT_NE(log.text_.find("\nSystem error TTID_A on way number -5"), std::string::npos);
+    controller->HandlePostedMessage(
+        platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&pointer), -9000});
+    EXPECT_EQ(pointer, nullptr);
+}
+
+TEST_F(MainControllerTest, WayLogNoticesOnlyForKnownIds) {
+    Make();
+    for (intptr_t id : {-1, -2, -10, -11, 0, 149, 150, -3, 1000})
+        controller->HandlePostedMessage(platform::Message{msg::WM_WAY_LOG_TEXT, static_cast<uintptr_t>(id), 0});
+    EXPECT_EQ(ui.flushed, (std::vector<int>{-1, -2, -10, -11, 0, 149}));
+}
+
+TEST_F(MainControllerTest, QuittingWithoutATimerStillShutsDown) {
+    Make();
+    controller->SetTimerRunning(false);
+    controller->QuitApp();
+    EXPECT_EQ(ui.viewsSaved, 1);
+    EXPECT_EQ(ui.destroyed, 1);
+    EXPECT_EQ(ui.quitCode, 0);
+}
+
+TEST_F(MainControllerTest, QuittingWithTheTimerTakesTwoSeconds) {
+    Make();
+    RunSeconds(4);
+    controller->QuitApp();
+    RunSeconds(1);
+    EXPECT_EQ(ui.viewsSaved, 1);
+    EXPECT_EQ(ui.quitCode, -1);
+    RunSeconds(1);
+    EXPECT_EQ(ui.destroyed, 1);
+    EXPECT_EQ(ui.quitCode, 0);
+}
