@@ -1,0 +1,3 @@
+#include "radar/view_ids.h"
+
+bool IsRadarViewId(int id) { return id == kMainViewId || id == kSecondViewId; }
