@@ -56,6 +56,21 @@ struct NetUiHooks {
     std::function<void()> fillStripList;           // flight strips window
     std::function<void()> fillAtcPilotList;        // controllers window, pilots
     std::function<void()> fillAtcList;             // controllers window, controllers
+    // The node accepted the attach: the main dialog shows the attached state.
+    std::function<void()> onAttached;
+    // The main dialog's connect toggle, run to switch the connection off
+    // (a server refused us or asked us to go); the radar-on flag is already
+    // set, so the toggle turns it off.
+    std::function<void()> connectToggle;
+    // The main setup window shows the own callsign anew (the suffix changed).
+    std::function<void()> updateMainSetupCallsign;
+    // The main timer rebuilds the window title on its next second (its
+    // last-seen radar state := the opposite of g_bRadarOn).
+    std::function<void()> refreshTitle;
+    // The ATIS window resets its local-METAR controls (the licences changed).
+    std::function<void()> resetLocalMetarState;
+    // Ends the program with the given exit code (see EndProgram).
+    std::function<void(int code)> exitProgram;
 };
 NetUiHooks& NetUi();
 

@@ -168,6 +168,10 @@ protected:
     // address stands in for "127.0.0.1".
     void FormatPeerAddress(char* out, size_t size) const;
 
+    // Connects this way's socket (a server's "SWITCH_NODE", a tunnel the
+    // node asks for); tests replace it.
+    virtual int ConnectWay(const char* host, uint16_t port) { return Connect(host, port); }
+
     ColonFields& Fields() { return m_pFields->fields; }
     uint32_t Now() const { return m_tick ? m_tick() : DefaultTick(); }
     static uint32_t DefaultTick();
@@ -175,6 +179,14 @@ protected:
     PeerRecord* m_pRecord;
     int m_nWay;
     const char* m_pszLine = "";
+    // Kept by the line handler (its own thread): the server's first message
+    // named a version older than 2.2.9, and the callsign of the member the
+    // node last asked us to reach through it.
+    int m_bOldServer = 0;
+    char m_szTunnelTarget[16] = {};
+
+    // The keyword handlers of received lines.
+    friend class ReceivedLineHandler;
 
 private:
     void DrainRxBuffer();

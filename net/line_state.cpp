@@ -1,0 +1,49 @@
+#include "net/line_state.h"
+
+#include "net/net_state.h"
+#include "platform/window_message.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+std::atomic<int> g_nServerVersion[3] = {0, 0, 0};
+std::atomic<int> g_bSkillLocalMetar{0};
+std::atomic<int> g_bLocalMetarOn{0};
+std::atomic<int> g_bSubscribeClouds{0};
+char g_szOwnMetar[1024];
+std::atomic<double> g_dDrawPointLat{0.0};
+std::atomic<double> g_dDrawPointLon{0.0};
+std::atomic<int> g_nGuestPilotCounter{0};
+std::atomic<int> g_nGuestAtcCounter{0};
+
+bool IsOldServerVersion(const int version[3]) {
+    for (int i = 0; i < 3; ++i) {
+        if (version[i] != kMinServerVersion[i])
+            return version[i] < kMinServerVersion[i];
+    }
+    return false;
+}
+
+void EndProgram(int code) {
+    if (NetUi().exitProgram) {
+        NetUi().exitProgram(code);
+        return;
+    }
+    if (platform::RunOnUiThread([code] { QCoreApplication::exit(code); }))
+        return;
+    std::exit(code);
+}
+
+void ResetNodeWatchdog() {
+    g_nNodeWatchdog = 0;
+    g_nReconnectCountdown = 0;
+}
+
+void ResetConnectCycleCountdowns() {
+    g_wHubStartCountdown = 0;
+    g_wWebSiteCountdown = 0;
+    g_wContactStepCountdown = 0;
+    g_wNodeCreateCountdown = 0;
+    g_wRestartCountdown = 0;
+    g_nReconnectCountdown = 0;
+}

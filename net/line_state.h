@@ -1,0 +1,59 @@
+// State that the received-line handling keeps for the whole program: what
+// the servers told us (server version, licences, drawn point), the manual
+// local METAR and cloud subscription switches, the guest-name counters, and
+// the few UI-side effects a server can ask for (end of the program, the
+// connect-cycle countdowns, the node watchdog).
+//
+// Integers are atomics: the connection threads write them and the UI and
+// radar threads read them.  Texts are written by one side (noted) while the
+// other side only reads.
+#pragma once
+
+#include <atomic>
+
+// The server's version as its first message gave it: major, minor, build.
+extern std::atomic<int> g_nServerVersion[3];
+// A server below this version is told to upgrade and the connection is
+// switched off.
+inline constexpr int kMinServerVersion[3] = {2, 2, 9};
+// True for a version older than kMinServerVersion.
+bool IsOldServerVersion(const int version[3]);
+
+// Licences: the server allows the manual local METAR ("SKILLS").
+extern std::atomic<int> g_bSkillLocalMetar;
+// The controller's manual local METAR is on (the ATIS window sets it).
+extern std::atomic<int> g_bLocalMetarOn;
+// Pilots are asked for their cloud layers (the ATIS window sets it).
+extern std::atomic<int> g_bSubscribeClouds;
+// The own METAR text sent to pilots with "A2P_WEATHER" (written by the
+// ATIS window on the UI thread).
+extern char g_szOwnMetar[1024];
+
+// The point the server asked the radar to draw ("DRAW_POINT"), degrees.
+extern std::atomic<double> g_dDrawPointLat;
+extern std::atomic<double> g_dDrawPointLon;
+
+// Counters of the provisional names of ways whose peer has not introduced
+// itself yet ("GUEST PILOT...", "GUEST BLIND ..."); each use takes the
+// value, then increments it.
+extern std::atomic<int> g_nGuestPilotCounter;
+extern std::atomic<int> g_nGuestAtcCounter;
+
+// The exit code of the program when a server orders it to end.
+inline constexpr int kShutdownExitCode = 62314;
+
+// Ends the program with `code`.  With NetUi().exitProgram set, that hook
+// does it (the main dialog; tests record the call).  Otherwise the UI
+// thread's event loop is ended with the code (QCoreApplication::exit), so
+// main() returns it from exec() after the UI thread has wound down; with no
+// application object at all the process exits with the code at once.
+void EndProgram(int code);
+
+// The node watchdog: the seconds the main timer counts since the node last
+// spoke (g_nNodeWatchdog) and the reconnect cycle counter that makes the
+// contact step run again at 91 (g_nReconnectCountdown) both go back to 0.
+void ResetNodeWatchdog();
+
+// Every countdown of the connect cycle (hub start, web page, contact step,
+// node creation, restart, reconnect) := 0.
+void ResetConnectCycleCountdowns();

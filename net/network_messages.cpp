@@ -1,0 +1,140 @@
+#include "net/network_messages.h"
+
+#include "common/main_log.h"
+#include "common/settings.h"
+#include "net/protocol_fields.h"
+#include "platform/window_message.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::atomic<MessagingSink*> g_sink{nullptr};
+std::mutex g_directMutex;
+
+// One step of a message's output.
+struct Step {
+    enum Kind { Style, Print, PrintLine, Show, Recipient, Sound } kind;
+    bool bold = false;
+    uint32_t colour = 0;
+    std::string text;
+};
+
+class Output {
+public:
+    Output& Style(bool bold, uint32_t colour) {
+        steps_.push_back({Step::Style, bold, colour, {}});
+        return *this;
+    }
+    Output& Print(std::string text) { return Add(Step::Print, std::move(text)); }
+    Output& PrintLine(std::string text) { return Add(Step::PrintLine, std::move(text)); }
+    Output& Show() { return Add(Step::Show, {}); }
+    Output& Recipient(std::string callsign) { return Add(Step::Recipient, std::move(callsign)); }
+    Output& Sound(std::string path) { return Add(Step::Sound, std::move(path)); }
+
+    // Hands the whole output to the messaging window.
+    void Deliver() && {
+        auto write = [steps = std::move(steps_)] {
+            MessagingSink* sink = g_sink.load();
+            if (!sink)
+                return;
+            for (const Step& s : steps) {
+                switch (s.kind) {
+                case Step::Style: sink->LogSetStyle(s.bold, s.colour); break;
+                case Step::Print: sink->LogPrint(s.text.c_str()); break;
+                case Step::PrintLine: sink->LogPrintLine(s.text.c_str()); break;
+                case Step::Show: sink->ShowWindow(); break;
+                case Step::Recipient: sink->AddRecipient(s.text.c_str()); break;
+                case Step::Sound: sink->PlaySoundFile(s.text.c_str()); break;
+                }
+            }
+        };
+        if (!QCoreApplication::instance()) {
+            std::lock_guard<std::mutex> lock(g_directMutex);
+            write();
+        } else if (platform::IsUiThread()) {
+            write();
+        } else {
+            platform::RunOnUiThread(std::move(write));
+        }
+    }
+
+private:
+    Output& Add(Step::Kind kind, std::string text) {
+        steps_.push_back({kind, false, 0, std::move(text)});
+        return *this;
+    }
+    std::vector<Step> steps_;
+};
+
+bool Filled(const char* text) { return text && text[0]; }
+
+}  // namespace
+
+void SetMessagingSink(MessagingSink* sink) { g_sink.store(sink); }
+
+int OnAirFrequencyKhz(const char* frequency) {
+    // Rounded, not truncated: 122.800 x 1000 is 122799.99... in binary, and
+    // the own frequency is worked out the same way.
+    const double khz = ReadDouble(frequency) * 1000.0;
+    if (khz >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (khz <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(std::llround(khz));
+}
+
+void ShowBroadcastMessage(const char* sender, const char* text) {
+    if (!Filled(sender) || !Filled(text))
+        return;
+    Output out;
+    out.Style(true, logcolour::kOrange).PrintLine("[BROADCAST] ");
+    out.Style(false, logcolour::kOrange).Print(StringPrintf("%s : %s", sender, text));
+    out.Show();
+    if (g_szPrivateMessageWav[0])
+        out.Sound(g_szPrivateMessageWav);
+    std::move(out).Deliver();
+}
+
+void ShowOnAirMessage(const char* sender, const char* frequency, const char* text) {
+    if (!Filled(sender) || !Filled(frequency) || !Filled(text))
+        return;
+    const int khz = OnAirFrequencyKhz(frequency);
+    Output out;
+    if (khz == kGuardFrequencyKhz) {
+        out.Style(true, logcolour::kRed).PrintLine("[ON GUARD] ");
+        out.Style(false, logcolour::kRed).Print(StringPrintf("%s : %s", sender, text));
+    } else if (khz == g_nFreqKhz) {
+        out.Style(true, logcolour::kBlue).PrintLine(StringPrintf("%s ", sender));
+        out.Style(false, logcolour::kNormal).Print(StringPrintf("on %s Mhz : %s", frequency, text));
+    } else {
+        return;
+    }
+    std::move(out).Deliver();
+}
+
+void ShowPrivateMessage(const char* sender, const char* text, int way) {
+    if (!Filled(sender) || !Filled(text))
+        return;
+    Output out;
+    out.Style(true, logcolour::kBlue)
+        .PrintLine(StringPrintf(way >= 0 ? "[*PRIVATE] %s : %s" : "[PRIVATE] %s : %s", sender, text));
+    out.Recipient(sender);
+    std::move(out).Deliver();
+}
+
+void ShowServerTextMessage(const char* text) {
+    if (!text)
+        return;
+    Output out;
+    out.Style(true, logcolour::kOrange).PrintLine(text);
+    out.Show();
+    std::move(out).Deliver();
+}

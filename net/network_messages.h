@@ -1,0 +1,66 @@
+// Display of the text that other members of the network address to the
+// controller: broadcasts, radio messages on a frequency, private messages
+// and the servers' own texts.  They are shown in the messaging window, not
+// in the main log.
+//
+// The display functions are called by received-line handling on the
+// connection thread that received the line.  Each builds its whole output
+// first and hands it over in one piece to the UI thread, where the
+// messaging window (a MessagingSink) writes it; the parts of one message
+// therefore never mix with another's.  Without an application object (unit
+// tests, tools) the output is written on the caller's thread under a lock.
+#pragma once
+
+#include <cstdint>
+
+// What the messaging window implements.  Called on the UI thread only.
+class MessagingSink {
+public:
+    virtual ~MessagingSink() = default;
+    // Style of the text that follows (bold, colour 0x00BBGGRR).
+    virtual void LogSetStyle(bool bold, uint32_t colour) = 0;
+    // Appends text in the current style.
+    virtual void LogPrint(const char* text) = 0;
+    // Starts a new line, then appends the text.
+    virtual void LogPrintLine(const char* text) = 0;
+    // Shows the window.
+    virtual void ShowWindow() = 0;
+    // Adds a callsign to the list of recipients of private messages.
+    virtual void AddRecipient(const char* callsign) = 0;
+    // Plays a WAV file asynchronously, without a fallback sound.
+    virtual void PlaySoundFile(const char* path) = 0;
+};
+
+// Installs (or with nullptr removes) the messaging window.  UI thread.
+void SetMessagingSink(MessagingSink* sink);
+
+// The guard frequency, kHz.
+inline constexpr int kGuardFrequencyKhz = 121500;
+
+// "[BROADCAST] " (bold orange, new line) and "<sender> : <text>" (orange);
+// the window is shown and the private-message sound (g_szPrivateMessageWav)
+// played when one is configured.  Nothing unless sender and text are both
+// non-empty.
+void ShowBroadcastMessage(const char* sender, const char* text);
+
+// A radio message: on the guard frequency "[ON GUARD] " (bold red, new
+// line) and "<sender> : <text>" (red); on the own frequency g_nFreqKhz
+// "<sender> " (bold blue, new line) and "on <frequency> Mhz : <text>"
+// (normal colour); on any other frequency nothing.  The frequency text is
+// read in MHz and rounded to whole kHz, as the own frequency is.  Nothing
+// unless sender, frequency and text are all non-empty.
+void ShowOnAirMessage(const char* sender, const char* frequency, const char* text);
+
+// "[*PRIVATE] <sender> : <text>" when `way` is 0 or more (a direct way),
+// "[PRIVATE] <sender> : <text>" when it is negative (through the node), in
+// bold blue on a new line; the sender is added to the recipients.  Nothing
+// unless sender and text are both non-empty.
+void ShowPrivateMessage(const char* sender, const char* text, int way);
+
+// A server's text: a new line in bold orange, and the window is shown.
+// Nothing for a null text.
+void ShowServerTextMessage(const char* text);
+
+// The frequency text of a radio message in kHz (MHz x 1000, rounded; held
+// within int).
+int OnAirFrequencyKhz(const char* frequency);
