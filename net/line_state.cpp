@@ -34,10 +34,7 @@ void EndProgram(int code) {
     std::exit(code);
 }
 
-void ResetNodeWatchdog() {
-    g_nNodeWatchdog = 0;
-    g_nReconnectCountdown = 0;
-}
+void ResetNodeWatchdog() { g_nReconnectCountdown = 0; }
 
 void ResetConnectCycleCountdowns() {
     g_wHubStartCountdown = 0;

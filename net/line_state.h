@@ -49,9 +49,9 @@ inline constexpr int kShutdownExitCode = 62314;
 // application object at all the process exits with the code at once.
 void EndProgram(int code);
 
-// The node watchdog: the seconds the main timer counts since the node last
-// spoke (g_nNodeWatchdog) and the reconnect cycle counter that makes the
-// contact step run again at 91 (g_nReconnectCountdown) both go back to 0.
+// The node watchdog: the reconnect cycle counter that makes the contact
+// step run again at 91 (g_nReconnectCountdown) goes back to 0, so a node
+// that keeps talking holds the cycle off.
 void ResetNodeWatchdog();
 
 // Every countdown of the connect cycle (hub start, web page, contact step,

@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
+#include "net/line_state.h"
 #include "net/net_state.h"
 #include "net/peer_messages.h"
 #include "net/protocol_fields.h"
@@ -32,10 +33,6 @@ constexpr uint32_t kRed = logcolour::kRed;
 
 // Pause before each of the first lines on a new member way, milliseconds.
 constexpr int kFirstLinePauseMs = 888;
-
-// Numbers of the guest names given to members until their presence comes.
-std::atomic<int> g_nGuestPilotCounter{0};
-std::atomic<int> g_nGuestAtcCounter{0};
 
 // What a new member way does on its own thread.
 struct MemberConnectPlan {

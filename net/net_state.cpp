@@ -13,7 +13,6 @@ std::atomic<int> g_wRestartCountdown{0};
 std::atomic<int> g_wHubStartCountdown{0};
 std::atomic<int> g_wWebSiteCountdown{0};
 std::atomic<int> g_wContactStepCountdown{0};
-std::atomic<int> g_nNodeWatchdog{0};
 
 char g_szHubAddress[64];
 std::atomic<uint16_t> g_wHubPort{55000};

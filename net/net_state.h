@@ -30,7 +30,6 @@ extern std::atomic<int> g_wRestartCountdown;
 extern std::atomic<int> g_wHubStartCountdown;
 extern std::atomic<int> g_wWebSiteCountdown;
 extern std::atomic<int> g_wContactStepCountdown;
-extern std::atomic<int> g_nNodeWatchdog;       // seconds since the node last spoke
 
 // Hub and node addresses (written by the hub way and the connect cycle).
 extern char g_szHubAddress[64];

@@ -203,7 +203,7 @@ protected:
         g_bVerboseLog = 0;
         g_bAttached = g_bNodesListReceived = g_bDetaching = g_bClosing = g_bPortClosed = 0;
         g_wNodeCreateCountdown = g_nReconnectCountdown = g_wRestartCountdown = 0;
-        g_wHubStartCountdown = g_wWebSiteCountdown = g_wContactStepCountdown = g_nNodeWatchdog = 0;
+        g_wHubStartCountdown = g_wWebSiteCountdown = g_wContactStepCountdown = 0;
         g_szServerAddress[0] = g_szNodesList[0] = g_szNodesKeyword[0] = 0;
         for (auto& v : g_nServerVersion)
             v = 0;
