@@ -1,14 +1,14 @@
-// The radar client.  The main window arrives with the application object;
-// until then the program checks its libraries and says what it is.
-#include "common/version.h"
+// The radar client: the application object makes the main window and runs
+// the event loop until the shut-down ends it.
+#include "app/quillantero_app.h"
 
 #include <QApplication>
 #include <clocale>
-#include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
+    // The program writes and reads decimal numbers with printf-style
+    // formats: the decimal point is always '.'.
     std::setlocale(LC_NUMERIC, "C");
-    std::printf("Quillantero %s\n", kVersionText);
-    return 0;
+    return theApp.Run();
 }

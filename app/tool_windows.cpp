@@ -1,0 +1,124 @@
+#include "app/tool_windows.h"
+
+#include "common/display_helpers.h"
+
+#include <QWidget>
+
+CSecondViewDlg* g_pdlgMainView = nullptr;
+CSecondViewDlg* g_pdlgSecondView = nullptr;
+CSetupGraphics* g_pdlgSetupGraphics = nullptr;
+CSetupBehaviour* g_pdlgSetupBehaviour = nullptr;
+CDescentViewDlg* g_pdlgDescentView1 = nullptr;
+CDescentViewDlg* g_pdlgDescentView2 = nullptr;
+CPopupListDlg* g_pdlgPopupList = nullptr;
+CMetarDlg* g_pdlgMetar = nullptr;
+CMetarsDlg* g_pdlgMetars = nullptr;
+CHelpDlg* g_pdlgHelp = nullptr;
+CNetworkSetup* g_pdlgNetworkSetup = nullptr;
+CSearchDlg* g_pdlgSearch = nullptr;
+CFineTuningsDlg* g_pdlgFineTunings = nullptr;
+CFlightPlanDlg* g_pdlgFlightPlan = nullptr;
+CControlsDlg* g_pdlgControls = nullptr;
+CPilotsDlg* g_pdlgPilots = nullptr;
+CAtcDlg* g_pdlgAtc = nullptr;
+CFlightStripDlg* g_pdlgFlightStrip = nullptr;
+CMainSetupDlg* g_pdlgMainSetup = nullptr;
+CTransmissionDlg* g_pdlgTransmission = nullptr;
+CAtisWeatherDlg* g_pdlgAtisWeather = nullptr;
+CClockDlg* g_pdlgClock = nullptr;
+CTransmissionDlg* g_pdlgMessages = nullptr;
+
+namespace {
+
+// Rows whose window class is not part of the program yet have no functions:
+// there is nothing to make, and their pointer stays null.
+const ToolWindowRow kTable[kToolWindowCount] = {
+    {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+};
+
+const ToolWindowRow* RowOf(ToolWindow window) {
+    const int index = static_cast<int>(window);
+    if (index < 0 || index >= kToolWindowCount)
+        return nullptr;
+    return &kTable[index];
+}
+
+}  // namespace
+
+const ToolWindowRow* ToolWindowTable() { return kTable; }
+
+bool CreateToolWindowsFrom(const ToolWindowRow* rows, int count, QWidget* parent) {
+    for (int i = 0; i < count; ++i) {
+        const ToolWindowRow& row = rows[i];
+        if (row.allocate && !row.allocate()) {
+            ShowMessageBox("Error", "%s%s", row.resourceName, row.allocateError);
+            return false;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const ToolWindowRow& row = rows[i];
+        if (row.window == ToolWindow::AtisWeather)
+            g_pdlgMessages = g_pdlgTransmission;
+        if (row.create && !row.create(parent)) {
+            ShowMessageBox("Error", "%s%s", row.resourceName, row.createError);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CreateToolWindows(QWidget* parent) { return CreateToolWindowsFrom(kTable, kToolWindowCount, parent); }
+
+void DestroyToolWindows() {
+    for (const ToolWindowRow& row : kTable)
+        if (row.destroy)
+            row.destroy();
+    g_pdlgMessages = nullptr;
+}
+
+QWidget* ToolWindowWidget(ToolWindow window) {
+    const ToolWindowRow* row = RowOf(window);
+    return row && row->widget ? row->widget() : nullptr;
+}
+
+bool IsToolWindowVisible(ToolWindow window) {
+    QWidget* widget = ToolWindowWidget(window);
+    return widget && widget->isVisible();
+}
+
+bool ShowToolWindow(ToolWindow window, bool show) {
+    QWidget* widget = ToolWindowWidget(window);
+    if (!widget)
+        return false;
+    widget->setVisible(show);
+    return true;
+}
+
+bool ToggleToolWindow(ToolWindow window) {
+    QWidget* widget = ToolWindowWidget(window);
+    if (!widget)
+        return false;
+    widget->setVisible(!widget->isVisible());
+    return true;
+}
