@@ -1,5 +1,6 @@
 // The radar client: the application object makes the main window and runs
 // the event loop until the shut-down ends it.
+#include "app/main_window_wiring.h"
 #include "app/quillantero_app.h"
 
 #include <QApplication>
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
     // The program writes and reads decimal numbers with printf-style
     // formats: the decimal point is always '.'.
     std::setlocale(LC_NUMERIC, "C");
-    return theApp.Run();
+    theApp.onMainDialogMade = WireMainWindow;
+    const int code = theApp.Run();
+    UnwireMainWindow();
+    return code;
 }

@@ -32,6 +32,7 @@ int g_nTxPeak = 0;
 int g_bTitleRadarOn = 0;
 int g_bTitleAttached = 0;
 int g_bUnreadMessage = 0;
+int g_nFontRegistered = 0;
 
 namespace {
 
@@ -160,9 +161,14 @@ int MainController::InitApplication() {
         return 1;
     }
     g_dwMachineId = id ^ kMachineIdMask;
+    if (m_env.loadViewPositions)
+        m_env.loadViewPositions();
     if (m_env.loadSettings)
         m_env.loadSettings();
     g_nRangeMetres = static_cast<int>(g_wRangeNm) * 1852;
+    if (m_env.unregisterFont)
+        m_env.unregisterFont();
+    g_nFontRegistered = m_env.registerFont ? m_env.registerFont() : 0;
     return 1;
 }
 
@@ -355,7 +361,13 @@ void MainController::QuitApp() {
     }
 }
 
-void MainController::ExitCleanup() { m_ui.SaveViewPositions(); }
+void MainController::ExitCleanup() {
+    m_ui.SaveViewPositions();
+    if (g_nFontRegistered && m_env.unregisterFont) {
+        m_env.unregisterFont();
+        g_nFontRegistered = 0;
+    }
+}
 
 void MainController::StopAllWays() {
     // Every connection thread is told to end, then joined with a bound; the

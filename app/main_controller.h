@@ -30,6 +30,7 @@ extern int g_nTxPeak;
 extern int g_bTitleRadarOn;
 extern int g_bTitleAttached;
 extern int g_bUnreadMessage;
+extern int g_nFontRegistered;
 
 // Way-removal reasons.
 enum WayRemovalReason : int { kRemovedTimedOut = 0, kRemovedDropped = 1, kRemovedLeft = 3 };
@@ -54,6 +55,12 @@ public:
         std::function<void()> loadSettings;
         // Loads the configured sector file into the main radar (second 3).
         std::function<void()> loadSectorFile;
+        // Places the radar view windows and shows the main view.
+        std::function<void()> loadViewPositions;
+        // Registers the program's own font (1 registered, 0 not) and takes
+        // it back at shut-down.
+        std::function<int()> registerFont;
+        std::function<void()> unregisterFont;
     };
 
     MainController(MainWindowUi& ui, Environment env);

@@ -24,7 +24,6 @@
 
 char g_szProgramDir[kPathMax] = {};
 char g_szIniPath[kPathMax] = {};
-char g_szDataFilePath[kPathMax] = {};
 char g_szHelpFilePath[kPathMax] = {};
 char g_szFontFilePath[kPathMax] = {};
 int g_nFontFileState = 0;

@@ -25,6 +25,8 @@
 // Pause, anything else, Enter switch them off.
 #pragma once
 
+#include "common/settings.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <QtGlobal>
@@ -43,7 +45,7 @@ inline constexpr int kPathMax = 260;
 // Built once at start from the working directory.
 extern char g_szProgramDir[kPathMax];
 extern char g_szIniPath[kPathMax];       // <dir>/Quillantero.ini
-extern char g_szDataFilePath[kPathMax];  // <dir>/QX.QXT
+// g_szDataFilePath (<dir>/QX.QXT) is in common/settings.h: the radar reads it.
 extern char g_szHelpFilePath[kPathMax];  // <dir>/QX_HELP.RTF
 extern char g_szFontFilePath[kPathMax];  // <dir>/QUILLANTERO.TTF, set by WriteFontFile
 

@@ -58,6 +58,11 @@ extern int16_t g_nMetarOffset;           // characters before the report text, 1
 extern int g_bShowToolTips;              // 1 by default
 extern char g_szWeatherStation[8];       // own station, four letters, "DAOO"
 
+// The companion data file QX.QXT in the program directory, appended to every
+// sector file a radar view loads; set by the application object at start
+// (ResetSettingsToDefaults leaves it as it is).
+extern char g_szDataFilePath[260];
+
 // Behaviour of the radar views (the behaviour setup's configuration group).
 // Colours are 0x00BBGGRR.
 extern char g_cMouseOnAircraft;          // 'S' flight strips, 'P' flight plan

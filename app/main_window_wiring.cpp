@@ -1,0 +1,153 @@
+#include "app/main_window_wiring.h"
+
+#include "app/config.h"
+#include "app/main_controller.h"
+#include "app/main_dialog.h"
+#include "app/quillantero_app.h"
+#include "common/display_helpers.h"
+#include "common/main_log.h"
+#include "common/settings.h"
+#include "net/net_state.h"
+#include "platform/window_message.h"
+
+#include <QString>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/statvfs.h>
+
+namespace {
+
+std::unique_ptr<MainController> g_ownedController;
+
+// Memory load and available memory from /proc/meminfo.
+bool ReadMemory(unsigned long* loadPercent, unsigned long long* availableBytes) {
+    std::ifstream in("/proc/meminfo");
+    if (!in)
+        return false;
+    unsigned long long totalKb = 0, availableKb = 0;
+    std::string key;
+    unsigned long long value = 0;
+    std::string unit;
+    while (in >> key >> value) {
+        std::getline(in, unit);
+        if (key == "MemTotal:")
+            totalKb = value;
+        else if (key == "MemAvailable:")
+            availableKb = value;
+    }
+    if (totalKb == 0)
+        return false;
+    *loadPercent = static_cast<unsigned long>((totalKb - availableKb) * 100ull / totalKb);
+    *availableBytes = availableKb * 1024ull;
+    return true;
+}
+
+// The machine's identifier: the first 8 hex digits of /etc/machine-id, or
+// the file system id of the working directory.
+bool ReadMachineId(uint32_t* id) {
+    std::ifstream in("/etc/machine-id");
+    std::string text;
+    if (in >> text && text.size() >= 8) {
+        *id = static_cast<uint32_t>(std::stoul(text.substr(0, 8), nullptr, 16));
+        return true;
+    }
+    struct statvfs fs {};
+    if (statvfs(".", &fs) == 0) {
+        *id = static_cast<uint32_t>(fs.f_fsid);
+        return true;
+    }
+    return false;
+}
+
+// Carries a connection thread's request over to the UI thread.
+void OnUi(std::function<void()> fn) { platform::RunOnUiThread(std::move(fn)); }
+
+}  // namespace
+
+void WireMainWindow(CQuillanteroDlg& dlg) {
+    MainController::Environment env;
+    env.memory = ReadMemory;
+    env.machineId = ReadMachineId;
+    env.now = [] { return time(nullptr); };
+    env.loadSettings = [] { LoadStartupSettings(g_szIniPath); };
+    env.loadViewPositions = [] {
+        if (g_pMainDlg)
+            g_pMainDlg->LoadViewPositions();
+    };
+    env.registerFont = [] { return RegisterFontFile(); };
+    env.unregisterFont = [] { UnregisterFontFile(); };
+
+    g_ownedController = std::make_unique<MainController>(dlg, std::move(env));
+    MainController* controller = g_ownedController.get();
+    SetMainController(controller);
+
+    dlg.onConnectToggle = [controller] { controller->OnConnectToggle(); };
+    dlg.onQuitApp = [controller] { controller->QuitApp(); };
+    dlg.onPostedMessage = [controller](const platform::Message& m) { return controller->HandlePostedMessage(m); };
+    dlg.onStartMainTimer = [controller, &dlg] {
+        if (dlg.m_nTimerId != 0)
+            return 1;
+        dlg.m_dwSecondsCount = 0;
+        if (!dlg.SetTimer(569, 500)) {
+            ShowMessageBox("Warning", "Can't set the application's internal timer.");
+            controller->QuitApp();
+            return 0;
+        }
+        dlg.m_nTimerId = 569;
+        controller->SetTimerRunning(true);
+        return 1;
+    };
+    dlg.onTimer = [controller, &dlg](unsigned id) {
+        if (id != dlg.m_nTimerId)
+            return;
+        controller->OnTick();
+        dlg.m_dwSecondsCount = controller->Seconds();
+    };
+
+    // What the connection threads ask of the UI: done on the UI thread,
+    // while the controller still exists.
+    NetUiHooks& hooks = NetUi();
+    hooks.setConnectButtonText = [](const char* text) {
+        std::string copy = text ? text : "";
+        OnUi([copy] {
+            if (TheMainController() && g_pMainDlg)
+                g_pMainDlg->SetConnectButton(copy.c_str(), true);
+        });
+    };
+    hooks.onAttached = [] {
+        OnUi([] {
+            if (MainController* c = TheMainController())
+                c->OnAttached();
+        });
+    };
+    hooks.connectToggle = [] {
+        OnUi([] {
+            if (MainController* c = TheMainController())
+                c->OnConnectToggle();
+        });
+    };
+    hooks.refreshTitle = [] {
+        OnUi([] { g_bTitleRadarOn = !g_bRadarOn; });
+    };
+    hooks.removePilotRow = [](int way) {
+        OnUi([way] {
+            if (g_pMainDlg)
+                g_pMainDlg->RemovePilotRow(way);
+        });
+    };
+    hooks.updateMainSetupCallsign = [] {
+        OnUi([] {
+            if (g_pMainDlg)
+                g_pMainDlg->UpdateMainSetupCallsign();
+        });
+    };
+}
+
+void UnwireMainWindow() {
+    NetUi() = NetUiHooks{};
+    SetMainController(nullptr);
+    g_ownedController.reset();
+}
