@@ -27,6 +27,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -520,6 +521,21 @@ void CQuillanteroDlg::Append(const char* text) {
     m_log->setTextCursor(cursor);
     // The end of the log stays in view.
     m_log->ensureCursorVisible();
+    MirrorLogText(buffer);
+}
+
+// The whole-program tests read what the log shows from a plain-text copy:
+// with QUILL_LOG_MIRROR naming a file, every text appended to the log is
+// appended to that file too.
+void CQuillanteroDlg::MirrorLogText(const char* text) {
+    static FILE* mirror = [] {
+        const char* path = std::getenv("QUILL_LOG_MIRROR");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    if (!mirror)
+        return;
+    std::fputs(text, mirror);
+    std::fflush(mirror);
 }
 
 void CQuillanteroDlg::AppendLine(const char* text) {

@@ -120,6 +120,7 @@ public:
     void Append(const char* text) override;
     // LogPrintLine: a line break, then the text as Append does.
     void AppendLine(const char* text) override;
+    static void MirrorLogText(const char* text);
     void SetEndEffects(uint32_t effects) override;
     void StripBraces() override;
     void StripBraceBlocks() override;

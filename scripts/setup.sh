@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   zlib1g-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core python3 python3-fonttools
+  xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core python3 python3-fonttools
   clang libclang-rt-14-dev
 )
 missing=()

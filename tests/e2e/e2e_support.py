@@ -1,0 +1,145 @@
+"""Running the real program for whole-program tests.
+
+The program runs in a scratch copy of demo/ on the X display that xvfb-run
+gave the test, with its main log mirrored to a text file (QUILL_LOG_MIRROR),
+so tests can wait for what the log shows.  Keys go to its window through
+xdotool.  Every wait is bounded.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+PROGRAM = os.environ.get("QUILL_PROGRAM", "")
+SOURCE_DIR = os.environ.get("QUILL_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+OUTPUT_DIR = os.environ.get("QUILL_OUTPUT_DIR", tempfile.gettempdir())
+TITLE = "v2.2.9b"
+
+
+def wait_until(predicate, timeout, interval=0.1):
+    """Polls predicate until it is true or the timeout passes; its last value."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= end:
+            return value
+        time.sleep(interval)
+
+
+class Program:
+    """The program in a scratch working directory."""
+
+    def __init__(self, name, ini_overrides=None):
+        self.name = name
+        self.dir = tempfile.mkdtemp(prefix="quill-e2e-%s-" % name)
+        for entry in os.listdir(os.path.join(SOURCE_DIR, "demo")):
+            src = os.path.join(SOURCE_DIR, "demo", entry)
+            dst = os.path.join(self.dir, entry)
+            if os.path.isdir(src):
+                shutil.copytree(src, dst)
+            else:
+                shutil.copy(src, dst)
+        self.ini_path = os.path.join(self.dir, "Quillantero.ini")
+        if ini_overrides:
+            self.set_ini(ini_overrides)
+        self.log_path = os.path.join(self.dir, "log-mirror.txt")
+        self.process = None
+        self.window = None
+
+    def set_ini(self, overrides):
+        """overrides: {section: {key: value}}; keys replaced or added."""
+        with open(self.ini_path, "rb") as f:
+            lines = f.read().decode("latin-1").replace("\r\n", "\n").split("\n")
+        for section, keys in overrides.items():
+            start = None
+            for i, line in enumerate(lines):
+                if line.strip().lower() == "[%s]" % section.lower():
+                    start = i
+                    break
+            if start is None:
+                lines.append("[%s]" % section)
+                start = len(lines) - 1
+            for key, value in keys.items():
+                end = start + 1
+                while end < len(lines) and not lines[end].startswith("["):
+                    end += 1
+                for i in range(start + 1, end):
+                    if lines[i].split("=", 1)[0].strip().lower() == key.lower():
+                        lines[i] = "%s=%s" % (key, value)
+                        break
+                else:
+                    lines.insert(end, "%s=%s" % (key, value))
+        with open(self.ini_path, "wb") as f:
+            f.write("\r\n".join(lines).encode("latin-1"))
+
+    def ini_text(self):
+        with open(self.ini_path, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def start(self):
+        env = dict(os.environ)
+        env["QUILL_LOG_MIRROR"] = self.log_path
+        self.stderr = open(os.path.join(self.dir, "stderr.txt"), "wb")
+        self.process = subprocess.Popen([PROGRAM], cwd=self.dir, env=env, stdout=self.stderr,
+                                        stderr=subprocess.STDOUT)
+        self.window = wait_until(self._find_window, 30)
+        if not self.window:
+            raise AssertionError("the main window did not appear")
+        return self
+
+    def _find_window(self):
+        result = subprocess.run(["xdotool", "search", "--name", TITLE], capture_output=True, text=True)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    def window_title(self):
+        result = subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def log(self):
+        try:
+            with open(self.log_path, "rb") as f:
+                return f.read().decode("latin-1").replace("\r\n", "\n").replace("\r", "\n")
+        except FileNotFoundError:
+            return ""
+
+    def wait_log(self, text, timeout=30, after=0):
+        """Waits until the log shows text (past offset `after`); True/False."""
+        return bool(wait_until(lambda: text in self.log()[after:], timeout))
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=False)
+        subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
+
+    def screenshot(self, name):
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+        path = os.path.join(OUTPUT_DIR, "%s-%s.png" % (self.name, name))
+        subprocess.run(["import", "-window", "root", path], check=False, capture_output=True)
+        return path
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if getattr(self, "stderr", None):
+            self.stderr.close()
+
+    def keep_output(self):
+        """Copies the scratch directory's log and ini next to the screenshots."""
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+        for name in ("log-mirror.txt", "Quillantero.ini", "stderr.txt"):
+            src = os.path.join(self.dir, name)
+            if os.path.exists(src):
+                shutil.copy(src, os.path.join(OUTPUT_DIR, "%s-%s" % (self.name, name)))

@@ -1,0 +1,31 @@
+"""The program starts, shows its window, writes its font file, and ends on
+Escape keeping its window position."""
+import os
+import unittest
+
+from e2e_support import Program
+
+
+class StartupTest(unittest.TestCase):
+    def test_starts_shows_its_window_and_ends_on_escape(self):
+        program = Program("startup")
+        try:
+            program.start()
+            self.assertTrue(program.wait_log("Welcome to Quillantero."), program.log())
+            self.assertIn("v2.2.9b", program.window_title())
+            self.assertTrue(os.path.exists(os.path.join(program.dir, "QUILLANTERO.TTF")))
+            self.assertTrue(program.wait_log("Press F1 on your keyboard for help."))
+            program.screenshot("main-window")
+            program.key("Escape")
+            self.assertEqual(program.wait_exit(), 0)
+            self.assertFalse(os.path.exists(os.path.join(program.dir, "QUILLANTERO.TTF")))
+            ini = program.ini_text()
+            self.assertIn("MainWindowLeft=", ini)
+            self.assertNotIn("MainWindowLeft=10000", ini)
+        finally:
+            program.keep_output()
+            program.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()
