@@ -133,41 +133,34 @@ void CZelSok::CloseDelayed() {
 
 // --- Log --------------------------------------------------------------------
 
-void CZelSok::Log(const char* format, ...) {
-    char text[WayLogRing::kFormatBufferSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    m_logRing.Log("%s", text);
-}
+namespace {
 
-void CZelSok::LogLine(const char* format, ...) {
+// Formats a way's log text into a buffer of the log ring's size.
+struct LogText {
     char text[WayLogRing::kFormatBufferSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    m_logRing.LogLine("%s", text);
-}
+    LogText(const char* format, va_list args) { std::vsnprintf(text, sizeof text, format, args); }
+};
 
-void CZelSok::LogNewLine(const char* format, ...) {
-    char text[WayLogRing::kFormatBufferSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    m_logRing.LogNewLine("%s", text);
-}
+}  // namespace
 
-void CZelSok::LogNewLineNotify(const char* format, ...) {
-    char text[WayLogRing::kFormatBufferSize];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    m_logRing.LogNewLineNotify("%s", text);
-}
+#define QUILL_WAY_LOG(method)                                 \
+    void CZelSok::method(const char* format, ...) {           \
+        if (!format || !*format) {                            \
+            const char* empty = "";                           \
+            m_logRing.method(empty);                          \
+            return;                                           \
+        }                                                     \
+        va_list args;                                         \
+        va_start(args, format);                               \
+        const LogText formatted(format, args);                \
+        va_end(args);                                         \
+        m_logRing.method("%s", formatted.text);               \
+    }
+QUILL_WAY_LOG(Log)
+QUILL_WAY_LOG(LogLine)
+QUILL_WAY_LOG(LogNewLine)
+QUILL_WAY_LOG(LogNewLineNotify)
+#undef QUILL_WAY_LOG
 
 // --- Thread messages --------------------------------------------------------
 
