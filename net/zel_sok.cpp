@@ -288,7 +288,7 @@ void CZelSok::ReceiveOnce() {
         LogNewLine("Error P2PR FillRxBuf returned FULL, on way %d", m_nWay);
     } else {
         LogSetColor(1, kRedBold);
-        LogNewLine("Error P2PR FillRxBuf returned 0x%04.4X, on way %d", stored, m_nWay);
+        LogNewLine("Error P2PR FillRxBuf returned 0x%.4X, on way %d", stored, m_nWay);
     }
     m_nBusy.fetch_add(1);
 }
