@@ -1,0 +1,50 @@
+// State the radar views share with the rest of the program, and what they
+// ask of windows that belong to the window layer.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+class CMainGraph;
+
+// 1 while a sector file is in memory; 0 from the start of every load.
+extern std::atomic<int> g_bSectorLoaded;
+// Directory and name of the main view's sector file.
+extern char g_szSectorFullPath[260];
+// Leg labels instead of names on SID and STAR segments; every load clears it.
+extern std::atomic<int> g_bSidStarLegLabels;
+
+// The message box a load ends with when the main setup's frequency reads 0.
+inline constexpr char kTuneFrequencyText[] = "Please tune your frequency before continuing";
+
+// The file dialog of "Load Sector File" (run by the window that asks for
+// it, owned by the view window, for existing files only, without changing
+// the current directory; initial directory g_szSectorPath when set, else
+// the program directory): its filter text and patterns.
+inline constexpr char kSectorFileFilterText[] = "Sector Files ( *.SCT & *.SCT2 )";
+inline constexpr char kSectorFileFilterPatterns[] = "*.SCT *.SCT2 *.sct *.sct2";
+
+// What a radar view asks of the window layer.  Every hook is optional and
+// is called on the thread that runs the load or the frame (the radar's own
+// thread, or the UI thread for a load the user started there), while that
+// view's lock is held: a hook must hand its work over to the UI thread and
+// never wait for it.
+struct RadarUiHooks {
+    // The main setup window shows the loaded file's name (upper case).
+    std::function<void(const char* name)> showSectorName;
+    // The main window leaves its compact mode, if it is in it, so the log is
+    // seen.
+    std::function<void()> restoreFromCompactMode;
+    // The main setup window refreshes its controls from the [INFO] values.
+    std::function<void()> refreshMainSetup;
+    // The sector-element window attached to this radar fills its tree again
+    // when it is visible.
+    std::function<void(CMainGraph* radar)> refillFineTunings;
+    // When the main setup's frequency field reads 0, the message box
+    // kTuneFrequencyText.
+    std::function<void()> promptFrequencyIfUntuned;
+    // When the METARs window is visible in its all-airports-of-the-sector
+    // mode, its request starts again for the new airports.
+    std::function<void()> restartSectorMetars;
+};
+RadarUiHooks& RadarUi();
