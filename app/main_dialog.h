@@ -28,7 +28,7 @@
 #pragma once
 
 #include "app/main_window_ui.h"
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "platform/message.h"
 #include "platform/window_message.h"
 

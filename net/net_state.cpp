@@ -3,7 +3,6 @@
 std::atomic<int> g_bAttached{0};
 std::atomic<int> g_bNodesListReceived{0};
 std::atomic<int> g_bDetaching{0};
-std::atomic<int> g_bClosing{0};
 std::atomic<int> g_bPortClosed{0};
 std::atomic<int> g_nSecondsCounter{0};
 
@@ -23,22 +22,8 @@ char g_szNodesKeyword[16];
 std::atomic<CZelSok*> g_pzelHub{nullptr};
 std::atomic<CZelSok*> g_prurUzez{nullptr};
 
-std::atomic<platform::WindowHandle> g_hMainWindow{0};
 
 NetUiHooks& NetUi() {
     static NetUiHooks hooks;
     return hooks;
-}
-
-bool PostToMainWindow(uint32_t number, uintptr_t wParam, intptr_t lParam) {
-    return platform::PostWindowMessage(g_hMainWindow.load(), number, wParam, lParam);
-}
-
-std::atomic<platform::ThreadId> g_idMainRadarThread{0};
-std::atomic<platform::ThreadId> g_idSecondRadarThread{0};
-
-void PostToRadars(uint32_t number, uintptr_t wParam, intptr_t lParam) {
-    if (!g_bClosing)
-        platform::PostThreadMessage(g_idMainRadarThread.load(), number, wParam, lParam);
-    platform::PostThreadMessage(g_idSecondRadarThread.load(), number, wParam, lParam);
 }

@@ -6,8 +6,7 @@
 // side (noted) while the other side does not run the code that reads them.
 #pragma once
 
-#include "platform/message_thread.h"
-#include "platform/window_message.h"
+#include "common/program_state.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,7 +18,6 @@ class CZelSok;
 extern std::atomic<int> g_bAttached;           // attached to a node
 extern std::atomic<int> g_bNodesListReceived;  // the hub handed over a node list
 extern std::atomic<int> g_bDetaching;          // the detach message went out
-extern std::atomic<int> g_bClosing;            // the program is shutting down
 extern std::atomic<int> g_bPortClosed;         // the server found our port closed
 extern std::atomic<int> g_nSecondsCounter;     // seconds since the main window started
 
@@ -42,8 +40,6 @@ extern char g_szNodesKeyword[16];
 extern std::atomic<CZelSok*> g_pzelHub;
 extern std::atomic<CZelSok*> g_prurUzez;
 
-// The main window, target of the workers' window messages.
-extern std::atomic<platform::WindowHandle> g_hMainWindow;
 
 // What the connection threads ask of windows that belong to the UI layer.
 // Every hook is optional and is called from a connection thread: the UI
@@ -73,12 +69,3 @@ struct NetUiHooks {
 };
 NetUiHooks& NetUi();
 
-// The radar view threads (0 while they do not run).
-extern std::atomic<platform::ThreadId> g_idMainRadarThread;
-extern std::atomic<platform::ThreadId> g_idSecondRadarThread;
-// Posts a thread message to each radar thread that runs; the main radar is
-// skipped while the program is closing.
-void PostToRadars(uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);
-
-// Posts a window message to the main window (no-op without one).
-bool PostToMainWindow(uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);

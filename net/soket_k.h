@@ -31,7 +31,7 @@
 //            closed.
 #pragma once
 
-#include "net/byte_ring.h"
+#include "common/byte_ring.h"
 #include "platform/message_thread.h"
 #include "platform/sockets.h"
 #include "platform/window_message.h"

@@ -17,7 +17,7 @@
 #include "net/line_assembler.h"
 #include "net/line_sender.h"
 #include "net/soket_k.h"
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
-#include "net/net_state.h"
+#include "common/program_state.h"
 #include "radar/radar_state.h"
 
 #include <chrono>

@@ -22,7 +22,7 @@
 // else works.
 #pragma once
 
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "platform/dc.h"
 #include "platform/message_thread.h"
 #include "radar/pilot_view_block.h"

@@ -8,7 +8,7 @@
 #include "common/messages.h"
 #include "common/settings.h"
 #include "net/net_state.h"
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "platform/dc.h"
 #include "platform/message_thread.h"
 

@@ -9,7 +9,7 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "net/net_state.h"
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "net/way_slots.h"
 #include "net/zel_sok.h"
 #include "platform/sockets.h"

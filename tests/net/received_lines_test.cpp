@@ -11,7 +11,7 @@
 #include "net/controller_messages.h"
 #include "net/network_messages.h"
 #include "net/protocol_fields.h"
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "net/zel_sok.h"
 #include "net/zel_sok_keywords.h"
 

@@ -3,7 +3,7 @@
 // independent count of the sections of a sector text.
 #pragma once
 
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "radar/main_graph.h"
 
 #include <gtest/gtest.h>

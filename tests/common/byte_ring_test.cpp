@@ -1,4 +1,4 @@
-#include "net/byte_ring.h"
+#include "common/byte_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 
 #include "common/messages.h"
 #include "net/net_state.h"

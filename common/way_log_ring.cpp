@@ -1,7 +1,7 @@
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 
 #include "common/messages.h"
-#include "net/net_state.h"
+#include "common/program_state.h"
 
 #include <cstdio>
 #include <cstring>

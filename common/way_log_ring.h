@@ -20,7 +20,7 @@
 #pragma once
 
 #include "common/main_log.h"
-#include "net/byte_ring.h"
+#include "common/byte_ring.h"
 
 #include <cstdarg>
 #include <cstdint>
