@@ -274,6 +274,33 @@ public:
     void AddAirway(const SegmentRecord& record, char type);  // 'L' or 'H', shown
     void AddArtcc(const ArtccRecord& record, char type);     // 'N', 'L' or 'H'
 
+    // ---- Added with the section parsers: the adders with a rule of their own,
+    // the runway heading and the point-name lookup -----------------------------
+
+    // Sets the minor flag: a name that begins with a digit or has at most one
+    // character; two characters less than 2,000 m, three or more less than
+    // 1,000 m from the [INFO] centre.
+    void AddFix(const FixRecord& record);
+    // Designators and ends as given; the heading from the two ends.
+    void AddRunway(const RunwayRecord& record);
+    // Colour field upper-cased; dropped by a hidden GEO category, or by
+    // FilterGEO when a RIVER or COAST segment is longer than 10,000 m; the
+    // colour resolved with the default 0x406040.
+    void AddGeoLine(const GeoRecord& record);
+    // Colour field upper-cased and resolved (default 0x406040).
+    void AddGeo2Line(const Geo2Record& record);
+    // Colour field upper-cased and resolved (default 0x8F7AC0).
+    void AddRegionPoint(const RegionPoint& record);
+    // Appended with the threshold of the first runway end of its airport and
+    // designator; dropped without airports, runways or a matching end.
+    void AddIls(const IlsRecord& record);
+    // The true direction from end 1 to end 2 in whole degrees (truncated,
+    // not normalised: -90 up to 270), on the [INFO] projection.
+    int ComputeRunwayHeading(double lat1, double lon1, double lat2, double lon2) const;
+    // The first airport, VOR, NDB or fix (in that order) named `name`,
+    // compared without regard to case: 1 with its position, else 0.
+    int FindPointByName(const char* name, double* lat, double* lon) const;
+
     // ---- The view's log ------------------------------------------------------
     // Written into m_logRing (style and text records, whole or not at all);
     // each write ends with the ring's notice to the main window.

@@ -24,6 +24,25 @@ inline constexpr char kTuneFrequencyText[] = "Please tune your frequency before 
 inline constexpr char kSectorFileFilterText[] = "Sector Files ( *.SCT & *.SCT2 )";
 inline constexpr char kSectorFileFilterPatterns[] = "*.SCT *.SCT2 *.sct *.sct2";
 
+// ---- Own-position texts (added with the [INFO] parser) ---------------------
+// The window texts a sector's [INFO] section sets: the nine tool-window
+// titles "%s_%s - ..." of the main view's load, the controls palette's
+// position text "%s_%s", and the second view's own title "Quillantero second
+// view : %s_%s" of the second view's load.
+enum class OwnPositionText {
+    ControllersTitle,
+    AtisWeatherTitle,
+    DescentView1Title,
+    DescentView2Title,
+    FlightStripsTitle,
+    PilotsTitle,
+    MainViewTitle,
+    SecondViewTitle,
+    MessagingTitle,
+    ControlsPosition,
+};
+// ---- end of the own-position texts ------------------------------------------
+
 // What a radar view asks of the window layer.  Every hook is optional and
 // is called on the thread that runs the load or the frame (the radar's own
 // thread, or the UI thread for a load the user started there), while that
@@ -46,5 +65,19 @@ struct RadarUiHooks {
     // When the METARs window is visible in its all-airports-of-the-sector
     // mode, its request starts again for the new airports.
     std::function<void()> restartSectorMetars;
+
+    // ---- [INFO] of a sector file (added with the [INFO] parser) -------------
+    // A window takes its own-position text; a window that does not exist is
+    // skipped.
+    std::function<void(OwnPositionText which, const char* text)> setOwnPositionText;
+    // The main window's CONNECT tooltip follows g_szPositionIcao.
+    std::function<void()> updateConnectTooltip;
+    // The main setup shows the sector's default airport as its weather
+    // station and marks it valid (the main view's load).
+    std::function<void(const char* station)> setWeatherStation;
+    // The sector names no default airport: the main setup's weather-station
+    // field shows "?" (the main view's load).
+    std::function<void()> resetWeatherStation;
+    // ---- end of the [INFO] hooks --------------------------------------------
 };
 RadarUiHooks& RadarUi();
