@@ -11,6 +11,8 @@
 #include "net/way_slots.h"
 #include "net/zel_sok.h"
 #include "platform/sockets.h"
+#include "radar/main_graph.h"
+#include "radar/view_ids.h"
 
 #include <cctype>
 #include <chrono>
@@ -169,7 +171,40 @@ int MainController::InitApplication() {
     if (m_env.unregisterFont)
         m_env.unregisterFont();
     g_nFontRegistered = m_env.registerFont ? m_env.registerFont() : 0;
+    // The two radar views, each on its own thread.
+    if (!StartRadar(&g_pMainGraph, kMainViewId, g_bRadar1UseSectorFileColors))
+        return 0;
+    if (!StartRadar(&g_pSecondGraph, kSecondViewId, g_bRadar2UseSectorFileColors))
+        return 0;
     return 1;
+}
+
+bool MainController::StartRadar(CMainGraph** slot, int viewId, int useSectorFileColours) {
+    auto* radar = new CMainGraph(slot);
+    radar->SetViewId(viewId);
+    radar->m_bUseSectorFileColors = useSectorFileColours;
+    *slot = radar;
+    if (m_env.attachRadarHost)
+        m_env.attachRadarHost(*radar, viewId);
+    if (!radar->StartThread()) {
+        *slot = nullptr;
+        delete radar;
+        return false;
+    }
+    return true;
+}
+
+void MainController::StopRadar(CMainGraph** slot) {
+    CMainGraph* radar = *slot;
+    if (!radar)
+        return;
+    {
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        *slot = nullptr;
+    }
+    radar->Quit();
+    if (radar->Join(kJoinBound))
+        delete radar;
 }
 
 void MainController::SecondThree() {
@@ -202,8 +237,13 @@ void MainController::SecondThree() {
     LogPrint("F1");
     LogSetStyle(0, kNormal);
     LogPrint(" on your keyboard for help.");
-    if (m_env.loadSectorFile && g_szSectorPath[0] && g_szSectorShortName[0])
-        m_env.loadSectorFile();
+    if (g_pMainGraph && g_szSectorPath[0] && g_szSectorShortName[0]) {
+        char name[sizeof g_szSectorShortName];
+        char directory[sizeof g_szSectorPath];
+        std::snprintf(name, sizeof name, "%s", g_szSectorShortName);
+        std::snprintf(directory, sizeof directory, "%s", g_szSectorPath);
+        g_pMainGraph->LoadSectorFile(name, directory, 0);
+    }
 }
 
 void MainController::PerSecondWork() {
@@ -405,6 +445,8 @@ void MainController::ShutdownObjects() {
     CloseMainTcpSocket();
     StopAllWays();
     CollectGraveyard(true);
+    StopRadar(&g_pMainGraph);
+    StopRadar(&g_pSecondGraph);
     m_ui.DestroyWindows();
     m_ui.QuitEventLoop(g_nExitCode);
 }
@@ -781,7 +823,13 @@ void MainController::CollectGraveyard(bool all) {
 }
 
 void MainController::OnThreadSelfCleared(uintptr_t pointerAddress, intptr_t code) {
-    if (code == -9000 || code == -2000) {
+    if (code == -9000) {
+        // A radar thread ended itself: its global is cleared and, its thread
+        // being gone, the object too.
+        StopRadar(reinterpret_cast<CMainGraph**>(pointerAddress));
+        return;
+    }
+    if (code == -2000) {
         std::lock_guard<PeerTableLock> lock(g_csPeerTable);
         *reinterpret_cast<void**>(pointerAddress) = nullptr;
         return;

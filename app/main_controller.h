@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CMainGraph;
 class CZelSok;
 
 // Timer loop state (UI thread).
@@ -53,8 +54,8 @@ public:
         std::function<bool()> startWebPageClient;
         // Loads the configured settings (start-up, second 2).
         std::function<void()> loadSettings;
-        // Loads the configured sector file into the main radar (second 3).
-        std::function<void()> loadSectorFile;
+        // Gives a new radar its view window before its thread starts.
+        std::function<void(CMainGraph& radar, int viewId)> attachRadarHost;
         // Places the radar view windows and shows the main view.
         std::function<void()> loadViewPositions;
         // Registers the program's own font (1 registered, 0 not) and takes
@@ -123,6 +124,8 @@ private:
     void Bury(CZelSok* object);
     void CollectGraveyard(bool all);
     void StopAllWays();
+    bool StartRadar(CMainGraph** slot, int viewId, int useSectorFileColours);
+    void StopRadar(CMainGraph** slot);
 
     MainWindowUi& m_ui;
     Environment m_env;

@@ -1,5 +1,8 @@
 #include "app/main_dialog.h"
 
+#include "radar/main_graph.h"
+#include "radar/view_ids.h"
+
 #include "app/config.h"
 #include "app/quillantero_app.h"
 #include "app/tool_windows.h"
@@ -595,9 +598,15 @@ void CQuillanteroDlg::FlushWayLog(int way) {
         else if (IsValidWay(way))
             connection = g_peerTable[way].connection;
     }
-    // The radar views' rings (-10, -11) join here with the radar threads.
-    if (connection)
+    if (connection) {
         FlushLogRing(connection->LogRing());
+        return;
+    }
+    // The radar views' rings.  The radar objects are made and freed on this
+    // thread, so the pointers stay good while the ring is read.
+    CMainGraph* radar = way == kMainViewId ? g_pMainGraph : way == kSecondViewId ? g_pSecondGraph : nullptr;
+    if (radar)
+        FlushLogRing(radar->m_logRing);
 }
 
 // ---------------------------------------------------------------- buttons

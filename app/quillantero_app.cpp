@@ -1,5 +1,7 @@
 #include "app/quillantero_app.h"
 
+#include "radar/radar_state.h"
+
 #include "app/main_dialog.h"
 #include "app/own_font.h"
 #include "app/tool_windows.h"
@@ -27,7 +29,6 @@ char g_szIniPath[kPathMax] = {};
 char g_szHelpFilePath[kPathMax] = {};
 char g_szFontFilePath[kPathMax] = {};
 int g_nFontFileState = 0;
-std::atomic<int> g_bSidStarLegLabels{0};
 
 CQuillanteroApp theApp;
 

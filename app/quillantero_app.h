@@ -53,8 +53,6 @@ extern char g_szFontFilePath[kPathMax];  // <dir>/QUILLANTERO.TTF, set by WriteF
 // completely; 0 before the first attempt.
 extern int g_nFontFileState;
 
-// SID and STAR legs carry their labels; toggled by F9, read by the radars.
-extern std::atomic<int> g_bSidStarLegLabels;
 
 // Sets g_szProgramDir to `directory` and formats the configuration, data
 // and help file names in it.  When the directory is empty, or when any of

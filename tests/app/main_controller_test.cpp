@@ -10,6 +10,7 @@
 #include "net/net_state.h"
 #include "net/soket_k.h"
 #include "net/zel_sok.h"
+#include "radar/main_graph.h"
 
 #include <gtest/gtest.h>
 
@@ -310,16 +311,18 @@ TEST_F(MainControllerTest, AnEndNoticeOnlyRetiresTheSlotThatStillHoldsItsSender)
     // The object itself is deleted once its grace time has passed.
 }
 
-TEST_F(MainControllerTest, ThreadSelfClearedWithAnUnknownCodeIsReported) {
+TEST_F(MainControllerTest, ThreadSelfClearedClearsARadarsGlobalAndReportsAnUnknownCode) {
     Make();
-    void* pointer = &ui;
+    CMainGraph* slot = nullptr;
+    slot = new CMainGraph(&slot);
     controller->HandlePostedMessage(
-        platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&pointer), -5});
-    EXPECT_EQ(pointer, &ui);
+        platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&slot), -5});
+    EXPECT_NE(slot, nullptr);
     EXPECT_NE(log.text_.find("\nSystem error TTID_A on way number -5"), std::string::npos);
+    // A radar that ended itself: its global is cleared and the object freed.
     controller->HandlePostedMessage(
-        platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&pointer), -9000});
-    EXPECT_EQ(pointer, nullptr);
+        platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&slot), -9000});
+    EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(MainControllerTest, WayLogNoticesOnlyForKnownIds) {

@@ -2,6 +2,7 @@
 #include "app/config.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
+#include "radar/radar_state.h"
 #include "common/diagnostics.h"
 #include "common/display_helpers.h"
 #include "common/main_log.h"
