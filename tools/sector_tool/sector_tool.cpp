@@ -8,7 +8,7 @@
 // Without a second argument the data file is QX.QXT in the current
 // directory, as for the program.  Exit code 0 when the file was loaded.
 #include "common/settings.h"
-#include "net/way_log_ring.h"
+#include "common/way_log_ring.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"
 #include "radar/sector_records.h"
