@@ -8,6 +8,7 @@
 #include "common/main_log.h"
 #include "common/settings.h"
 #include "net/net_state.h"
+#include "radar/radar_state.h"
 #include "platform/window_message.h"
 
 #include <QString>
@@ -144,10 +145,26 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
                 g_pMainDlg->UpdateMainSetupCallsign();
         });
     };
+
+    // What the radar threads ask of the main window.
+    RadarUiHooks& radar = RadarUi();
+    radar.updateConnectTooltip = [] {
+        OnUi([] {
+            if (g_pMainDlg)
+                g_pMainDlg->UpdateConnectTooltip();
+        });
+    };
+    radar.restoreFromCompactMode = [] {
+        OnUi([] {
+            if (g_pMainDlg)
+                g_pMainDlg->LeaveCompactMode();
+        });
+    };
 }
 
 void UnwireMainWindow() {
     NetUi() = NetUiHooks{};
+    RadarUi() = RadarUiHooks{};
     SetMainController(nullptr);
     g_ownedController.reset();
 }
