@@ -1,5 +1,6 @@
-"""The program on the test network: connect through a hub to a node, a pilot
-joins and reports, the program leaves the network."""
+"""The program on the test network: connect through a hub to a node, pilots
+join, report, leave and drop, a full house of pilots, node loss and the
+reconnect cycle, hostile input, and the leaving lines on disconnect."""
 import socket
 import unittest
 
@@ -15,19 +16,30 @@ def free_port():
     return port
 
 
+def add_pilot(net, callsign, lat=44.05, lon=-30.1, **fields):
+    return net.add_pilot(callsign=callsign, lat=lat, lon=lon, heading=90, speed=210, altitude=6000, rate=1,
+                         start="cue", **fields)
+
+
 class NetworkTest(unittest.TestCase):
+    # Pilots each test adds before the network starts.
+    PILOTS = ("QAL101", "QAL202")
+
     def setUp(self):
         self.client_port = free_port()
-        self.net = TestNetwork(lifetime=300, client_port=self.client_port)
+        self.net = TestNetwork(lifetime=400, client_port=self.client_port)
         self.net.add_node(alive_interval=5, list_members=False)
         self.net.add_hub()
-        self.pilot = self.net.add_pilot(callsign="QAL101", lat=44.05, lon=-30.1, heading=90, speed=210,
-                                        altitude=6000, rate=1, start="cue")
+        self.pilots = {c: add_pilot(self.net, c) for c in self.PILOTS}
+        self.extra_pilots()
         self.net.start()
         self.program = Program(self.id().split(".")[-1], {
             "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port,
                         "TcpPortNumber": str(self.client_port)},
         })
+
+    def extra_pilots(self):
+        pass
 
     def tearDown(self):
         self.program.keep_output()
@@ -48,26 +60,107 @@ class NetworkTest(unittest.TestCase):
                         p.window_title())
         return session
 
-    def test_connect_pilot_and_disconnect(self):
+    def join(self, callsign):
+        pilot = self.pilots[callsign]
+        pilot.start()
+        self.assertTrue(pilot.wait_linked(timeout=30), callsign)
+        self.assertTrue(self.program.wait_log("Added pilot %s" % callsign), self.program.log())
+        return pilot
+
+    def test_connect_pilots_leave_and_drop_then_disconnect(self):
         p = self.program
         session = self.connect()
         self.assertEqual(session.callsign, "QQTA_APP")
         # The hub was asked for nodes once.
         self.assertEqual(len(self.net.recorder.lines(source="hub", keyword="A2S_GET_NODES")), 1)
 
-        # A pilot opens its way to the listening port and is added.
-        self.pilot.start()
-        self.assertTrue(self.pilot.wait_linked(timeout=30))
-        self.assertTrue(p.wait_log("Added pilot QAL101"), p.log())
-        p.screenshot("pilot-added")
+        first = self.join("QAL101")
+        second = self.join("QAL202")
+        # Reports keep the pilot alive: after a few of them it is still there
+        # and has been told its message rate.
+        self.assertIsNotNone(self.net.recorder.wait_for(source="pilot:QAL101", keyword="A2P_SUBSCRIBE_CLOUDS",
+                                                        timeout=20))
+        p.screenshot("pilots-added")
 
-        # Escape with the radar on only disconnects: the leaving lines go out.
+        mark = len(p.log())
+        first.do("off")
+        self.assertTrue(p.wait_log("Pilot QAL101 has left.", after=mark), p.log())
+        second.do("drop")
+        self.assertTrue(p.wait_log("Pilot QAL202 has dropped.", after=mark), p.log())
+
+        # Escape with the radar on only disconnects.
         p.key("Escape")
         self.assertIsNotNone(self.net.recorder.wait_for(source="node", keyword="ZELMOR_ATC_OFF", timeout=30),
                              p.log())
+        self.assertTrue(p.wait_log(" DETACHED.", timeout=30), p.log())
+        self.assertIsNone(p.process.poll())
+
+    def test_disconnect_sends_the_leaving_lines_to_every_way(self):
+        p = self.program
+        self.connect()
+        self.join("QAL101")
+        p.key("Escape")
         self.assertIsNotNone(self.net.recorder.wait_for(source="pilot:QAL101", keyword="A2P_OFF", timeout=30),
                              p.log())
+        self.assertIsNotNone(self.net.recorder.wait_for(source="node", keyword="ZELMOR_ATC_OFF", timeout=30),
+                             p.log())
         self.assertTrue(p.wait_log(" DETACHED.", timeout=30), p.log())
+
+    def test_node_loss_starts_the_reconnect_cycle(self):
+        p = self.program
+        first = self.connect()
+        mark = len(p.log())
+        self.net.node.cue("close")
+        self.assertTrue(p.wait_log("Connection to node lost. Reconnecting in 10 seconds...", after=mark), p.log())
+        # About 11 seconds later the contact step runs again: hub, then node.
+        again = wait_until(lambda: (self.net.node.current_session() is not None
+                                    and self.net.node.current_session() is not first
+                                    and self.net.node.current_session()), 60)
+        self.assertTrue(again, p.log())
+        self.assertTrue(p.wait_log("You are connected to Ruruzez server ", after=mark, timeout=30), p.log())
+        self.assertGreaterEqual(len(self.net.recorder.lines(source="hub", keyword="A2S_GET_NODES")), 2)
+
+    def test_hostile_input_leaves_the_program_and_other_ways_running(self):
+        p = self.program
+        self.connect()
+        hostile = self.join("QAL101")
+        steady = self.join("QAL202")
+        hostile.do("long_line", length=5000)
+        hostile.do("clouds", bad=True)
+        hostile.do("garbage", length=512)
+        hostile.do("server_keyword", line="SHUTDOWN")
+        hostile.do("server_keyword", line="NODES:N.100007F.D6D8")
+        hostile.do("huge_block", length=10 ** 9, send=100)
+        # The program runs on, still attached, and the steady pilot's way is
+        # intact: its leave is heard.
+        self.assertIsNone(p.process.poll())
+        mark = len(p.log())
+        steady.do("off")
+        self.assertTrue(p.wait_log("Pilot QAL202 has left.", after=mark), p.log())
+        self.assertIsNone(p.process.poll())
+        self.assertIn("Radar is ON, and attached.", p.window_title())
+
+
+class FullHouseTest(NetworkTest):
+    PILOTS = tuple("QFH%03d" % i for i in range(151))
+
+    # Only the full-house test runs in this class.
+    test_connect_pilots_leave_and_drop_then_disconnect = None
+    test_disconnect_sends_the_leaving_lines_to_every_way = None
+    test_node_loss_starts_the_reconnect_cycle = None
+    test_hostile_input_leaves_the_program_and_other_ways_running = None
+
+    def test_150_pilots_fit_and_the_151st_is_refused(self):
+        p = self.program
+        self.connect()
+        pilots = [self.pilots[c] for c in self.PILOTS]
+        for pilot in pilots[:150]:
+            pilot.start()
+        added = wait_until(lambda: p.log().count("Added pilot QFH") >= 150, 120)
+        self.assertTrue(added, "%d added" % p.log().count("Added pilot QFH"))
+        pilots[150].start()
+        self.assertTrue(p.wait_log("Info : Can't accept more pilots connections.", timeout=30), p.log()[-2000:])
+        p.screenshot("full-house")
         self.assertIsNone(p.process.poll())
 
 
