@@ -1,7 +1,9 @@
 #include "app/tool_windows.h"
 
 #include "common/display_helpers.h"
+#include "radar/second_view_dlg.h"
 
+#include <QApplication>
 #include <QWidget>
 
 CSecondViewDlg* g_pdlgMainView = nullptr;
@@ -30,11 +32,43 @@ CTransmissionDlg* g_pdlgMessages = nullptr;
 
 namespace {
 
+// ---- The two radar view windows.  Widgets need a widget application; a
+// process without one (a tool, a unit test) makes no view window, as if
+// the class were not part of it.
+
+bool HasWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+bool AllocateView(CSecondViewDlg*& slot, int viewIndex) {
+    if (!HasWidgetApplication())
+        return true;
+    slot = new CSecondViewDlg(viewIndex);
+    return slot != nullptr;
+}
+
+bool AllocateMainView() { return AllocateView(g_pdlgMainView, 0); }
+bool AllocateSecondView() { return AllocateView(g_pdlgSecondView, 1); }
+bool CreateMainView(QWidget* parent) { return !g_pdlgMainView || g_pdlgMainView->Create(parent); }
+bool CreateSecondView(QWidget* parent) { return !g_pdlgSecondView || g_pdlgSecondView->Create(parent); }
+QWidget* MainViewWidget() { return g_pdlgMainView; }
+QWidget* SecondViewWidget() { return g_pdlgSecondView; }
+
+void DestroyMainView() {
+    delete g_pdlgMainView;
+    g_pdlgMainView = nullptr;
+}
+
+void DestroySecondView() {
+    delete g_pdlgSecondView;
+    g_pdlgSecondView = nullptr;
+}
+
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
 const ToolWindowRow kTable[kToolWindowCount] = {
-    {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", AllocateMainView, CreateMainView, MainViewWidget,
+     DestroyMainView},
+    {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", AllocateSecondView, CreateSecondView,
+     SecondViewWidget, DestroySecondView},
     {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},

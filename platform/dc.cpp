@@ -2,9 +2,11 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -78,6 +80,86 @@ int CellHeightOf(QFont& font, int pixelSize) {
 
 QString Latin1(const char* text) { return text ? QString::fromLatin1(text) : QString(); }
 
+// Asking the font database is slow (a font-configuration look-up each
+// time), and every text of a frame asks: answers are kept until the
+// application's fonts change (a font registered or removed).
+std::mutex g_familyMutex;
+std::atomic<unsigned> g_fontGeneration{0};
+
+bool HasFamily(const QString& family) {
+    static std::once_flag watch;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        std::call_once(watch, [] {
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { g_fontGeneration.fetch_add(1); });
+        });
+    static std::map<QString, bool> answers;
+    static unsigned generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_familyMutex);
+        if (generation != g_fontGeneration.load()) {
+            answers.clear();
+            generation = g_fontGeneration.load();
+        }
+        auto it = answers.find(family);
+        if (it != answers.end())
+            return it->second;
+    }
+    const bool known = QFontDatabase::hasFamily(family);
+    std::lock_guard<std::mutex> lock(g_familyMutex);
+    answers[family] = known;
+    return known;
+}
+
+// Glyph outlines by font and character, for the path texts: the outline of
+// a text is its characters' outlines side by side (kerning is off).
+struct GlyphOutline {
+    QPainterPath path;
+    qreal advance = 0;
+};
+
+std::mutex g_outlineMutex;
+constexpr size_t kMaxCachedOutlines = 8192;
+
+GlyphOutline OutlineOf(const QFont& font, QChar ch) {
+    using Key = std::tuple<QString, int, bool, bool, char16_t>;
+    static std::map<Key, GlyphOutline> outlines;
+    static unsigned generation = 0;
+    const Key key(font.family(), font.pixelSize(), font.bold(), font.italic(), ch.unicode());
+    {
+        std::lock_guard<std::mutex> lock(g_outlineMutex);
+        if (generation != g_fontGeneration.load()) {
+            outlines.clear();
+            generation = g_fontGeneration.load();
+        }
+        auto it = outlines.find(key);
+        if (it != outlines.end())
+            return it->second;
+    }
+    GlyphOutline glyph;
+    glyph.path.addText(0, 0, font, QString(ch));
+    glyph.advance = QFontMetricsF(font).horizontalAdvance(ch);
+    std::lock_guard<std::mutex> lock(g_outlineMutex);
+    if (outlines.size() >= kMaxCachedOutlines)
+        outlines.clear();
+    outlines.emplace(key, glyph);
+    return glyph;
+}
+
+// The outline of a text with its baseline-left at (0, 0), and its width.
+QPainterPath TextOutline(const QFont& font, const QString& text, qreal* width) {
+    QPainterPath path;
+    qreal x = 0;
+    for (QChar ch : text) {
+        const GlyphOutline glyph = OutlineOf(font, ch);
+        if (!glyph.path.isEmpty())
+            path.addPath(glyph.path.translated(x, 0));
+        x += glyph.advance;
+    }
+    if (width)
+        *width = x;
+    return path;
+}
+
 }  // namespace
 
 QString SubstituteFontFamily(const char* classicFace) {
@@ -89,7 +171,7 @@ QString SubstituteFontFamily(const char* classicFace) {
     QString face = QString::fromLatin1(classicFace);
     if (strcasecmp(classicFace, kOwnFontFamily) == 0)
         face = QString::fromLatin1(kOwnFontFamily);
-    return QFontDatabase::hasFamily(face) ? face : QString::fromLatin1(kDefaultFamily);
+    return HasFamily(face) ? face : QString::fromLatin1(kDefaultFamily);
 }
 
 QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool italic) {
@@ -172,7 +254,7 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
         painter_.setFont(state_.font);
         return;
     }
-    const QRect area = bounds.normalized().intersected(image_->rect());
+    const QRect area = DeviceRect(bounds).intersected(image_->rect());
     if (area.isEmpty())
         return;
     // Everything the call draws lands on a transparent layer first (in copy
@@ -184,7 +266,7 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing, false);
         lp.setRenderHint(QPainter::TextAntialiasing, false);
-        lp.translate(-area.topLeft());
+        lp.setTransform(painter_.transform() * QTransform::fromTranslate(-area.left(), -area.top()));
         lp.setPen(state_.pen);
         lp.setBrush(state_.brush);
         lp.setFont(state_.font);
@@ -195,21 +277,103 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
         for (int x = 0; x < layer.width(); ++x)
             line[x] = qAlpha(line[x]) >= 128 ? (qUnpremultiply(line[x]) | 0xFF000000u) : 0u;
     }
+    const QTransform viewport = painter_.transform();
+    painter_.resetTransform();
     painter_.drawImage(area.topLeft(), layer);
+    painter_.setTransform(viewport);
 }
 
-void Dc::SelectSolidPen(uint32_t colour, int width) {
+QRect Dc::DeviceRect(const QRect& logical) const {
+    return painter_.transform().mapRect(logical.normalized());
+}
+
+template <class Combine>
+void Dc::Compose(int x, int y, const QImage& source, Combine combine) {
+    if (!painter_.isActive() || source.isNull())
+        return;
+    const QPoint at = painter_.transform().map(QPoint(x, y));
+    const QRect area = QRect(at, source.size()).intersected(image_->rect());
+    if (area.isEmpty())
+        return;
+    // A source without an alpha channel is read as holding alpha 0, as a
+    // bitmap made for the screen does.
+    const bool hasAlpha = source.hasAlphaChannel();
+    const QImage src = source.convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage out = image_->copy(area).convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < out.height(); ++row) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(area.top() - at.y() + row)) +
+                        (area.left() - at.x());
+        QRgb* d = reinterpret_cast<QRgb*>(out.scanLine(row));
+        for (int i = 0; i < out.width(); ++i) {
+            const QRgb pixel = hasAlpha ? s[i] : (s[i] & 0x00FFFFFFu);
+            d[i] = combine(pixel, d[i] | 0xFF000000u) | 0xFF000000u;
+        }
+    }
+    const QTransform viewport = painter_.transform();
+    painter_.resetTransform();
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.drawImage(area.topLeft(), out);
+    painter_.setTransform(viewport);
+    ApplyState();
+}
+
+namespace {
+
+// On and off runs of the line styles, in pixels of a one-pixel pen.
+QList<qreal> DashPatternOf(PenStyle style) {
+    switch (style) {
+    case PenStyle::Dot: return {3, 3};
+    case PenStyle::Dash: return {18, 6};
+    case PenStyle::DashDot: return {9, 6, 3, 6};
+    case PenStyle::Solid: break;
+    }
+    return {};
+}
+
+// Whether the i-th pixel of a one-pixel line in this style is drawn.
+bool PatternPixelOn(const QList<qreal>& pattern, int i) {
+    if (pattern.isEmpty())
+        return true;
+    int period = 0;
+    for (qreal run : pattern)
+        period += static_cast<int>(run);
+    int at = period > 0 ? i % period : 0;
+    for (qsizetype k = 0; k < pattern.size(); ++k) {
+        const int run = static_cast<int>(pattern[k]);
+        if (at < run)
+            return k % 2 == 0;
+        at -= run;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Dc::SelectSolidPen(uint32_t colour, int width) { SelectPen(PenStyle::Solid, colour, width, false); }
+
+void Dc::SelectPen(PenStyle style, uint32_t colour, int width, bool squareCaps) {
+    width = std::max(1, width);
     QPen pen(ToQColor(colour));
-    pen.setWidth(std::max(1, width));
-    // One-pixel lines stop short of their end point; wide ones are round.
-    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
-    pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    pen.setWidth(width);
+    // One-pixel lines stop short of their end point; wide ones are round
+    // unless square caps are asked for.
+    if (width > 1) {
+        pen.setCapStyle(squareCaps ? Qt::SquareCap : Qt::RoundCap);
+        pen.setJoinStyle(squareCaps ? Qt::MiterJoin : Qt::RoundJoin);
+    } else {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    if (style != PenStyle::Solid)
+        pen.setDashPattern(DashPatternOf(style));
     state_.pen = pen;
+    state_.penStyle = style;
     painter_.setPen(pen);
 }
 
 void Dc::SelectNullPen() {
     state_.pen = QPen(Qt::NoPen);
+    state_.penStyle = PenStyle::Solid;
     painter_.setPen(state_.pen);
 }
 
@@ -230,8 +394,24 @@ RasterOp Dc::SetRasterOp(RasterOp op) {
     return old;
 }
 
+QPoint Dc::SetViewportOrg(int x, int y) {
+    const QPoint old = ViewportOrg();
+    if (painter_.isActive())
+        painter_.setTransform(QTransform::fromTranslate(x, y));
+    return old;
+}
+
+QPoint Dc::ViewportOrg() const {
+    if (!painter_.isActive())
+        return QPoint(0, 0);
+    const QTransform& t = painter_.transform();
+    return QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+}
+
+PolyFillMode Dc::SetPolyFillMode(PolyFillMode mode) { return std::exchange(state_.fillMode, mode); }
+
 void Dc::SetPixel(int x, int y, uint32_t colour) {
-    if (!painter_.isActive() || !image_->rect().contains(x, y))
+    if (!painter_.isActive() || !image_->rect().contains(painter_.transform().map(QPoint(x, y))))
         return;
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     painter_.fillRect(QRect(x, y, 1, 1), ToQColor(colour));
@@ -239,9 +419,12 @@ void Dc::SetPixel(int x, int y, uint32_t colour) {
 }
 
 uint32_t Dc::GetPixel(int x, int y) const {
-    if (!image_ || !image_->rect().contains(x, y))
+    if (!image_)
         return kInvalidColour;
-    return FromQColor(QColor::fromRgb(image_->pixel(x, y)));
+    const QPoint at = painter_.isActive() ? painter_.transform().map(QPoint(x, y)) : QPoint(x, y);
+    if (!image_->rect().contains(at))
+        return kInvalidColour;
+    return FromQColor(QColor::fromRgb(image_->pixel(at)));
 }
 
 void Dc::FillSolidRect(int left, int top, int right, int bottom, uint32_t colour) {
@@ -333,13 +516,15 @@ void Dc::DrawThinLine(QPoint from, QPoint to) {
     const QColor colour = state_.pen.color();
     const int dx = to.x() - from.x();
     const int dy = to.y() - from.y();
-    // Straight runs are one fill; the end pixel is left out either way.
-    if (dy == 0) {
+    const bool styled = state_.penStyle != PenStyle::Solid;
+    // Straight solid runs are one fill; the end pixel is left out either way.
+    if (styled) {
+        // Every pixel is placed by the walk below.
+    } else if (dy == 0) {
         const int x0 = dx > 0 ? from.x() : to.x() + 1;
         painter_.fillRect(QRect(x0, from.y(), std::abs(dx), 1), colour);
         return;
-    }
-    if (dx == 0) {
+    } else if (dx == 0) {
         const int y0 = dy > 0 ? from.y() : to.y() + 1;
         painter_.fillRect(QRect(from.x(), y0, 1, std::abs(dy)), colour);
         return;
@@ -354,10 +539,12 @@ void Dc::DrawThinLine(QPoint from, QPoint to) {
     points.reserve(static_cast<size_t>(steps));
     int x = from.x();
     int y = from.y();
+    const QList<qreal> pattern = DashPatternOf(state_.penStyle);
     if (ax >= ay) {
         int error = 2 * ay - ax;
         for (int i = 0; i < steps; ++i) {
-            points.emplace_back(x, y);
+            if (PatternPixelOn(pattern, i))
+                points.emplace_back(x, y);
             if (error > 0) {
                 y += sy;
                 error -= 2 * ax;
@@ -368,7 +555,8 @@ void Dc::DrawThinLine(QPoint from, QPoint to) {
     } else {
         int error = 2 * ax - ay;
         for (int i = 0; i < steps; ++i) {
-            points.emplace_back(x, y);
+            if (PatternPixelOn(pattern, i))
+                points.emplace_back(x, y);
             if (error > 0) {
                 x += sx;
                 error -= 2 * ay;
@@ -382,8 +570,67 @@ void Dc::DrawThinLine(QPoint from, QPoint to) {
     dot.setCosmetic(true);
     dot.setCapStyle(Qt::SquareCap);
     painter_.setPen(dot);
-    painter_.drawPoints(points.data(), static_cast<int>(points.size()));
+    if (!points.empty())
+        painter_.drawPoints(points.data(), static_cast<int>(points.size()));
     painter_.setPen(state_.pen);
+}
+
+bool Dc::PolyBezier(const QPoint* points, int count) {
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return false;
+    if (!painter_.isActive() || state_.pen.style() == Qt::NoPen)
+        return true;
+    QPainterPath path(points[0]);
+    for (int i = 1; i + 2 < count; i += 3)
+        path.cubicTo(points[i], points[i + 1], points[i + 2]);
+    const int reach = state_.pen.width() + 1;
+    const QRect bounds = path.controlPointRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    const QPen pen = state_.pen;
+    Paint(bounds, [&](QPainter& p) { p.strokePath(path, pen); });
+    return true;
+}
+
+bool Dc::Polygon(const QPoint* points, int count) {
+    if (!points || count < 2)
+        return false;
+    if (!painter_.isActive())
+        return true;
+    if (state_.pen.style() == Qt::NoPen && state_.brush.style() == Qt::NoBrush)
+        return true;
+    const QPolygon polygon(QList<QPoint>(points, points + count));
+    const Qt::FillRule rule = state_.fillMode == PolyFillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill;
+    const int reach = state_.pen.style() == Qt::NoPen ? 1 : state_.pen.width() + 1;
+    Paint(polygon.boundingRect().adjusted(-reach, -reach, reach, reach),
+          [&](QPainter& p) { p.drawPolygon(polygon, rule); });
+    return true;
+}
+
+void Dc::AlphaBlend(int x, int y, const QImage& source, int constantAlpha, bool perPixelAlpha) {
+    const int a = std::clamp(constantAlpha, 0, 255);
+    auto mix = [](int s, int d, int keep) { return std::min(255, (s + 127) / 255 + (d * keep + 127) / 255); };
+    if (perPixelAlpha) {
+        Compose(x, y, source, [a, mix](QRgb s, QRgb d) {
+            const int keep = 255 - (qAlpha(s) * a + 127) / 255;
+            return qRgb(mix(qRed(s) * a, qRed(d), keep), mix(qGreen(s) * a, qGreen(d), keep),
+                        mix(qBlue(s) * a, qBlue(d), keep));
+        });
+        return;
+    }
+    Compose(x, y, source, [a](QRgb s, QRgb d) {
+        auto channel = [a](int sc, int dc) { return (sc * a + dc * (255 - a) + 127) / 255; };
+        // The source's colours as they are, whatever alpha it holds.
+        const QRgb plain = qAlpha(s) == 0 || qAlpha(s) == 255 ? s : qUnpremultiply(s);
+        return qRgb(channel(qRed(plain), qRed(d)), channel(qGreen(plain), qGreen(d)), channel(qBlue(plain), qBlue(d)));
+    });
+}
+
+void Dc::TransparentBlt(int x, int y, const QImage& source, uint32_t transparentColour) {
+    const uint32_t key = transparentColour & 0x00FFFFFFu;
+    Compose(x, y, source.convertToFormat(QImage::Format_RGB32), [key](QRgb s, QRgb d) {
+        const uint32_t colour = static_cast<uint32_t>(qRed(s)) | (static_cast<uint32_t>(qGreen(s)) << 8) |
+                                (static_cast<uint32_t>(qBlue(s)) << 16);
+        return colour == key ? d : s;
+    });
 }
 
 QFont Dc::SelectFont(const QFont& font) {
@@ -458,7 +705,9 @@ QSize Dc::TextExtent(const QString& text) const {
 void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     if (text.isEmpty() || !painter_.isActive() || state_.brush.style() == Qt::NoBrush)
         return;
-    const int width = QFontMetrics(state_.font).horizontalAdvance(text);
+    qreal advance = 0;
+    QPainterPath path = TextOutline(state_.font, text, &advance);
+    const int width = qRound(advance);
     const CellMetrics cell = CellMetricsOf(state_.font);
     // The text's own frame: baseline-left at the origin, shifted so the
     // reference point falls on the origin.
@@ -474,13 +723,19 @@ void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     case kTextAlignBottom: dy = -cell.descent; break;
     default: break;
     }
-    QPainterPath path;
-    path.addText(dx, dy, state_.font, text);
+    path.translate(dx, dy);
     path.setFillRule(Qt::WindingFill);
     QTransform turn;
     turn.translate(x, y);
     turn.rotate(-angleTenths / 10.0);  // screen y grows downwards
-    painter_.fillPath(turn.map(path), state_.brush);
+    const QPainterPath placed = turn.map(path);
+    const QBrush brush = state_.brush;
+    // Under XOR the outline is filled on a small layer first: contours that
+    // overlap count once, and the image is XOR-ed span by span in one pass
+    // (filling a path straight in XOR goes through the painter's slow
+    // general blending).
+    Paint(placed.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1),
+          [&](QPainter& p) { p.fillPath(placed, brush); });
 }
 
 int Dc::SaveState() {

@@ -19,6 +19,10 @@
 // - Font heights are cell heights (ascent + descent), not em sizes.
 // - Narrow texts (const char*) are decoded byte for byte (Latin-1), so a
 //   byte value names the same glyph in every font, symbol fonts included.
+// - Coordinates are relative to the viewport origin (SetViewportOrg), which
+//   is (0, 0) until it is moved; everything but the blends and copies of
+//   whole images (which take their destination in the same coordinates)
+//   follows it.
 #pragma once
 
 #include <QFont>
@@ -40,6 +44,23 @@ inline constexpr uint32_t kInvalidColour = 0xFFFFFFFF;
 enum class RasterOp {
     Copy,  // the source replaces the destination
     Xor,   // destination ^= source colour
+};
+
+// Line styles.  Patterns in pixels along one-pixel lines, scaled by the
+// width for wider pens: dotted 3 on 3 off, dashed 18 on 6 off, dash-dot
+// 9 on 6 off 3 on 6 off.  A pattern starts again at each line, curve or
+// shape.
+enum class PenStyle {
+    Solid,
+    Dot,
+    Dash,
+    DashDot,
+};
+
+// Which parts of a self-crossing or nested polygon are filled.
+enum class PolyFillMode {
+    Alternate,  // even-odd: a part enclosed twice is left empty
+    Winding,    // every enclosed part
 };
 
 // Text alignment flags: one horizontal and one vertical flag, or-ed.  The
@@ -94,8 +115,11 @@ public:
     // pen, brush and composition mode follow the Dc's selections.
     QPainter& Painter() { return painter_; }
 
-    // Pens and brushes.  A pen width below 1 is taken as 1.
+    // Pens and brushes.  A pen width below 1 is taken as 1.  Wide pens end
+    // their lines round, or square (half the width beyond each end point)
+    // with squareCaps.
     void SelectSolidPen(uint32_t colour, int width = 1);
+    void SelectPen(PenStyle style, uint32_t colour, int width = 1, bool squareCaps = false);
     void SelectNullPen();
     void SelectSolidBrush(uint32_t colour);
     void SelectNullBrush();
@@ -103,6 +127,15 @@ public:
     // Returns the previous raster operation.
     RasterOp SetRasterOp(RasterOp op);
     RasterOp GetRasterOp() const { return state_.rop; }
+
+    // The image pixel that coordinates (0, 0) name from now on; returns the
+    // previous one.  Kept apart from the saved states: SaveState and
+    // RestoreState leave it as it is.
+    QPoint SetViewportOrg(int x, int y);
+    QPoint ViewportOrg() const;
+
+    // Returns the previous fill mode (Alternate at first).
+    PolyFillMode SetPolyFillMode(PolyFillMode mode);
 
     // Pixels.  SetPixel writes the colour whatever the raster operation;
     // both ignore coordinates outside the image (GetPixel then answers
@@ -124,6 +157,17 @@ public:
     // current position moves to the end).
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
+
+    // Cubic Bezier curves through count = 3k + 1 points (k >= 1): from the
+    // first point, each next three are two control points and an end point
+    // that starts the next curve.  Drawn with the pen only; the current
+    // position does not move.  False (and nothing drawn) for a null list or
+    // another count.
+    bool PolyBezier(const QPoint* points, int count);
+    // A closed polygon: filled with the brush by the fill mode, outlined
+    // with the pen.  False (and nothing drawn) for a null list or fewer than
+    // two points.
+    bool Polygon(const QPoint* points, int count);
 
     // Text.  SelectFont returns the previous font.
     QFont SelectFont(const QFont& font);
@@ -151,8 +195,22 @@ public:
     // angleTenths tenths of a degree, counter-clockwise on the screen.
     void FillTextPath(int x, int y, const QString& text, int angleTenths);
 
+    // Whole images onto this one, their top-left at (x, y); parts outside
+    // the image are left out.  The raster operation plays no part.
+    //
+    // AlphaBlend with a constant opacity: dst = src x a + dst x (1 - a), with
+    // a = constantAlpha / 255.  With perPixelAlpha the source's own alpha
+    // (premultiplied colours, as stored in a Format_ARGB32_Premultiplied
+    // image) counts too: dst = src x a + dst x (1 - srcAlpha x a), each
+    // channel held at 255.  A source whose alpha is 0 everywhere therefore
+    // adds src x a to the destination.  constantAlpha is kept within 0..255.
+    void AlphaBlend(int x, int y, const QImage& source, int constantAlpha, bool perPixelAlpha);
+    // Copies every source pixel whose colour (0x00BBGGRR, alpha left out) is
+    // not transparentColour.
+    void TransparentBlt(int x, int y, const QImage& source, uint32_t transparentColour);
+
     // Saves the whole state (pen, brush, font, colours, alignment, raster
-    // operation, position) and returns the number of saved states.
+    // operation, position, fill mode) and returns the number of saved states.
     int SaveState();
     // Restores the most recent saved state (level -1) or the state saved
     // when SaveState returned `level`, dropping the states saved after it.
@@ -162,6 +220,8 @@ public:
 private:
     struct State {
         QPen pen;
+        PenStyle penStyle = PenStyle::Solid;
+        PolyFillMode fillMode = PolyFillMode::Alternate;
         QBrush brush;
         RasterOp rop = RasterOp::Copy;
         QFont font;
@@ -177,8 +237,15 @@ private:
     // transparent layer that is then XOR-ed into the image once per pixel.
     template <class Draw>
     void Paint(const QRect& bounds, Draw draw);
-    // One-pixel line without its end pixel.
+    // One-pixel line without its end pixel, in the pen's pattern.
     void DrawThinLine(QPoint from, QPoint to);
+    // The image area a logical rectangle covers.
+    QRect DeviceRect(const QRect& logical) const;
+    // Blends or copies source pixels onto the image at logical (x, y):
+    // combine(src, dst) gives the new destination pixel, or returns false to
+    // leave it.
+    template <class Combine>
+    void Compose(int x, int y, const QImage& source, Combine combine);
     // Top-left of the text cell for the reference point.
     QPoint TextOrigin(int x, int y, const QString& text) const;
 

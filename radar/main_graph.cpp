@@ -236,6 +236,30 @@ void CMainGraph::Pan(int x0, int y0, int x1, int y1) {
 
 // ---------------------------------------------------------------- frames
 
+namespace {
+
+// The end of every frame.  The frame has painted over every target,
+// whatever stopped the map and whatever the slot's record has become since
+// it was drawn: no picture of it may be XOR-drawn again.
+void ForgetPicturesPaintedOver(CMainGraph& view) {
+    for (int slot = 0; slot < kPilotViewSlots; ++slot) {
+        PilotViewBlock& block = view.m_pilotViews[slot];
+        // Tag line 1 is drawn with every picture of a target.
+        if (!block.m_tag[0].m_bDrawn)
+            continue;
+        for (PilotTagLine& tag : block.m_tag)
+            tag.m_bDrawn = 0;
+        block.m_bSymbolDrawn = 0;
+        block.m_bRingDrawn = 0;
+        block.m_bTrailRestart = 1;
+        const PeerRecord& peer = g_peerTable[slot];
+        if (g_bDrawAHT && peer.kind == 'P' && peer.onGround == 0)
+            block.m_nTrailCounter = 0;
+    }
+}
+
+}  // namespace
+
 void CMainGraph::Redraw() {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
     if (!m_bFirstPaintDone) {
@@ -272,6 +296,11 @@ void CMainGraph::BuildFrame() {
         return;
     if (m_pHostWnd)
         SetClientArea(m_sizeHost.cx, m_sizeHost.cy);
+    // The frame paints over every readout and route line.
+    for (PilotViewBlock& block : m_pilotViews) {
+        block.m_bReadoutDrawn = 0;
+        block.m_bRouteLineDrawn = 0;
+    }
     PaintScope();
     if (m_bSectorReady) {
         if (!LoadAndDrawSectorLayers()) {
@@ -283,6 +312,7 @@ void CMainGraph::BuildFrame() {
         // The text serves the first frame of a load only.
         ReleaseSectorText();
     }
+    ForgetPicturesPaintedOver(*this);
 }
 
 // ---------------------------------------------------------------- pilot views

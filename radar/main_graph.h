@@ -148,6 +148,19 @@ public:
     void DrawPilot(int slot);        // under the view lock
     void ResetPilotViews();          // every picture marked as not drawn
     void ErasePilot(int slot);
+
+    // ---- Targets (targets.cpp) ------------------------------------------------
+    // One pilot's symbol, tag, collision ring and trail on the back buffer,
+    // in XOR, each old picture taken away first.
+    void DrawTarget(int slot);
+    // The symbol glyph turned to the heading, in XOR; drawing it again with
+    // the same values removes it.  Nothing for a null Dc, code or category.
+    void DrawAircraftSymbol(platform::Dc* pDC, const RadarRect& rect, int heading, uint32_t colour,
+                            const char* code, const char* category, int onGround);
+    // The red ring around a symbol's box, in XOR.
+    void DrawCollisionRing(platform::Dc* pDC, const RadarRect& rect);
+    // ---- end of the targets block ------------------------------------------
+
     void ClearTrails();              // then a frame
     void CenterOnName(const platform::Message& msg);
     void DrawCloudLayer(int slot);

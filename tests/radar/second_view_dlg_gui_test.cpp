@@ -1,0 +1,368 @@
+// The radar view window: redraw coalescing, wheel, drag, keys, tooltip,
+// context menu and closing, with a running radar thread behind it.
+#include "common/messages.h"
+#include "common/peer_record.h"
+#include "common/program_state.h"
+#include "common/settings.h"
+#include "platform/window_message.h"
+#include "radar/aircraft_tooltip.h"
+#include "radar/main_graph.h"
+#include "radar/second_view_dlg.h"
+#include "radar/view_window_state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A radar that counts what reaches its thread.
+class CountingGraph : public CMainGraph {
+public:
+    using CMainGraph::CMainGraph;
+    bool PreTranslateMessage(const platform::Message& m) override {
+        const bool handled = CMainGraph::PreTranslateMessage(m);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (m.number == msg::WM_RADAR_REDRAW)
+            ++redraws;
+        if (m.number == msg::WM_RADAR_KEY)
+            keys.push_back(m.wParam);
+        if (m.number == msg::WM_RADAR_RESET_ZOOM || m.number == msg::WM_RADAR_CENTER)
+            commands.push_back(m.number);
+        if (m.number == msg::WM_SECOND_TICK)
+            ++fences;
+        cv_.notify_all();
+        return handled;
+    }
+    // Waits until every message posted so far has been handled (bounded).
+    bool Fence() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int wanted = fences + 1;
+        lock.unlock();
+        platform::PostThreadMessage(Id(), msg::WM_SECOND_TICK);
+        lock.lock();
+        return cv_.wait_for(lock, std::chrono::seconds(30), [&] { return fences >= wanted; });
+    }
+    int Redraws() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return redraws;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int redraws = 0;
+    int fences = 0;
+    std::vector<uintptr_t> keys;
+    std::vector<uint32_t> commands;
+};
+
+class ViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        ClearPeerTable();
+        g_bClosing = 0;
+        g_nTooltipPilot = -1;
+        graph_ = std::make_unique<CountingGraph>(&g_pSecondGraph);
+        graph_->SetViewId(kSecondViewId);
+        g_pSecondGraph = graph_.get();
+        dlg_ = std::make_unique<CSecondViewDlg>(1);
+        ASSERT_TRUE(dlg_->Create(nullptr));
+        dlg_->resize(320, 240);
+        dlg_->AttachRadar(*graph_);
+        ASSERT_TRUE(graph_->StartThread());
+        dlg_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg_.get()));
+        Settle();
+        Tick();
+        ASSERT_GT(dlg_->FramesReady(), 0) << "the first tick draws the first frame";
+    }
+    void TearDown() override {
+        dlg_.reset();
+        graph_.reset();
+        g_pSecondGraph = nullptr;
+        g_pMainGraph = nullptr;
+        ClearPeerTable();
+        ResetSettingsToDefaults();
+    }
+    // Lets the window and the radar pass their work to and fro until both
+    // are quiet.
+    void Settle() {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(graph_->Fence());
+        }
+        QCoreApplication::processEvents();
+    }
+    // The main timer's repaint tick.
+    void Tick() {
+        platform::WindowMessageEvent tick({msg::WM_VIEW_REPAINT, 0, 0});
+        QCoreApplication::sendEvent(dlg_.get(), &tick);
+        Settle();
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(dlg_->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(dlg_.get(), &e);
+    }
+    void Wheel(int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent e(QPointF(100, 100), QPointF(dlg_->mapToGlobal(QPoint(100, 100))), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(dlg_.get(), &e);
+    }
+    RadarPoint Pan() {
+        std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+        return graph_->m_ptPan;
+    }
+    double ZoomOf() {
+        std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+        return graph_->m_dZoom;
+    }
+
+    std::unique_ptr<CountingGraph> graph_;
+    std::unique_ptr<CSecondViewDlg> dlg_;
+};
+
+TEST_F(ViewWindowTest, FramesShownDoNotAskForMoreFrames) {
+    const int redraws = graph_->Redraws();
+    const int frames = dlg_->FramesReady();
+    for (int tick = 0; tick < 5; ++tick)
+        Tick();
+    EXPECT_EQ(graph_->Redraws(), redraws) << "each shown frame asked for another";
+    EXPECT_EQ(dlg_->FramesReady(), frames);
+    EXPECT_EQ(dlg_->m_nPendingPaints, 0);
+    EXPECT_EQ(dlg_->m_bForceRedraw, 0);
+    // What is on screen is the radar's frame.
+    const QImage shown = dlg_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage frame = graph_->BackBufferCopy();
+    ASSERT_EQ(shown.size(), frame.size());
+    EXPECT_EQ(shown.pixel(5, 200), frame.pixel(5, 200));
+}
+
+TEST_F(ViewWindowTest, ResizesGiveOneRedrawAtTheNextTick) {
+    const int redraws = graph_->Redraws();
+    for (int i = 0; i < 5; ++i) {
+        dlg_->resize(320 + 2 * i, 240 + i);
+        QCoreApplication::processEvents();
+    }
+    Settle();
+    EXPECT_GT(dlg_->m_nPendingPaints, 0);
+    EXPECT_EQ(graph_->Redraws(), redraws) << "nothing before the tick";
+    Tick();
+    EXPECT_EQ(graph_->Redraws(), redraws + 1);
+    EXPECT_EQ(graph_->BackBufferCopy().size(), QSize(328, 244)) << "the frame has the new size";
+    Tick();
+    EXPECT_EQ(graph_->Redraws(), redraws + 1);
+}
+
+TEST_F(ViewWindowTest, MoreThanFiftyEventsRedrawAtOnce) {
+    const int redraws = graph_->Redraws();
+    dlg_->m_nPendingPaints = 50;
+    dlg_->resize(300, 200);  // one more size event and its paint
+    QCoreApplication::processEvents();
+    Settle();
+    EXPECT_EQ(graph_->Redraws(), redraws + 1) << "no tick needed";
+    EXPECT_EQ(dlg_->m_nPendingPaints, 0);
+}
+
+TEST_F(ViewWindowTest, WheelZooms) {
+    struct Case {
+        int delta;
+        Qt::KeyboardModifiers modifiers;
+        double zoom;
+    };
+    const Case cases[] = {
+        {120, Qt::NoModifier, 2.0},  {120, Qt::ShiftModifier, 1.5},  {120, Qt::ControlModifier, 3.0},
+        {-120, Qt::NoModifier, 0.5}, {-120, Qt::ShiftModifier, 2.0 / 3.0},
+        {-240, Qt::ControlModifier, 1.0 / 3.0},
+    };
+    for (const Case& c : cases) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+            graph_->m_dZoom = 1.0;
+        }
+        const int frames = dlg_->FramesReady();
+        Wheel(c.delta, c.modifiers);
+        EXPECT_DOUBLE_EQ(ZoomOf(), c.zoom) << c.delta << " " << c.modifiers;
+        EXPECT_EQ(dlg_->FramesReady(), frames + 1) << "a zoom draws a frame";
+    }
+}
+
+TEST_F(ViewWindowTest, DragPansFromNinePixels) {
+    const int frames = dlg_->FramesReady();
+    // A click without moving.
+    Send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(g_bDraggingView2.load(), 1);
+    EXPECT_EQ(dlg_->cursor().shape(), Qt::SizeAllCursor);
+    Send(QEvent::MouseButtonRelease, QPoint(100, 100), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(g_bDraggingView2.load(), 0);
+    EXPECT_NE(dlg_->cursor().shape(), Qt::SizeAllCursor);
+    EXPECT_EQ(Pan().x, 0);
+    EXPECT_EQ(Pan().y, 0);
+    EXPECT_EQ(dlg_->FramesReady(), frames) << "no redraw for a click";
+
+    // Under 9 pixels from the start nothing moves; from 9 on the map
+    // follows from the last point seen.
+    Send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, QPoint(105, 104), Qt::NoButton, Qt::LeftButton);  // 6.4 px
+    Send(QEvent::MouseMove, QPoint(106, 106), Qt::NoButton, Qt::LeftButton);  // 8.5 px
+    EXPECT_EQ(Pan().x, 0);
+    EXPECT_EQ(dlg_->FramesReady(), frames);
+    Send(QEvent::MouseMove, QPoint(109, 100), Qt::NoButton, Qt::LeftButton);  // 9 px
+    EXPECT_EQ(Pan().x, 3);
+    EXPECT_EQ(Pan().y, -6);
+    Send(QEvent::MouseMove, QPoint(120, 90), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Pan().x, 14);
+    EXPECT_EQ(Pan().y, -16);
+    Send(QEvent::MouseButtonRelease, QPoint(125, 90), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Pan().x, 19);
+    EXPECT_EQ(Pan().y, -16);
+    EXPECT_EQ(g_bDraggingView2.load(), 0);
+    EXPECT_EQ(dlg_->FramesReady(), frames + 3);
+}
+
+TEST_F(ViewWindowTest, KeysGoToTheRadarAndEscapeKeepsTheWindow) {
+    QTest::keyClick(dlg_.get(), Qt::Key_Left);
+    QTest::keyClick(dlg_.get(), Qt::Key_Plus, Qt::KeypadModifier);
+    QTest::keyClick(dlg_.get(), Qt::Key_Escape);
+    QTest::keyClick(dlg_.get(), Qt::Key_Home);
+    Settle();
+    {
+        std::lock_guard<std::mutex> lock(graph_->mutex_);
+        EXPECT_EQ(graph_->keys, (std::vector<uintptr_t>{37, 107, 27, 36}));
+    }
+    EXPECT_TRUE(dlg_->isVisible());
+    EXPECT_EQ(Pan().x, 0) << "Home after Left";
+    EXPECT_DOUBLE_EQ(ZoomOf(), 1.0);
+}
+
+TEST_F(ViewWindowTest, ContextMenu) {
+    std::unique_ptr<QMenu> menu(dlg_->CreateContextMenu());
+    std::vector<std::string> items;
+    for (QAction* action : menu->actions())
+        items.push_back(action->isSeparator() ? "-" : action->text().toStdString() + (action->isEnabled() ? "" : " (greyed)"));
+    EXPECT_EQ(items, (std::vector<std::string>{"&Center map", "&Reset Zoom", "-", "&Load Sector File"}));
+
+    CSecondViewDlg main(0);
+    std::unique_ptr<QMenu> mainMenu(main.CreateContextMenu());
+    EXPECT_FALSE(mainMenu->actions().back()->isEnabled()) << "greyed in the main view";
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+        graph_->m_dZoom = 4.0;
+        graph_->m_ptPan = {10, 10};
+    }
+    dlg_->OnCommand(kCmdResetZoom);
+    Settle();
+    EXPECT_DOUBLE_EQ(ZoomOf(), 1.0);
+    EXPECT_EQ(Pan().x, 10) << "reset zoom keeps the pan";
+    dlg_->OnCommand(kCmdCenterMap);
+    Settle();
+    EXPECT_EQ(Pan().x, 0);
+    std::lock_guard<std::mutex> lock(graph_->mutex_);
+    EXPECT_EQ(graph_->commands,
+              (std::vector<uint32_t>{msg::WM_RADAR_RESET_ZOOM, msg::WM_RADAR_CENTER}));
+}
+
+TEST_F(ViewWindowTest, NothingIsForwardedWhileClosing) {
+    g_bClosing = 1;
+    Wheel(120, Qt::NoModifier);
+    dlg_->OnCommand(kCmdResetZoom);
+    g_bClosing = 0;
+    Settle();
+    EXPECT_DOUBLE_EQ(ZoomOf(), 1.0);
+    std::lock_guard<std::mutex> lock(graph_->mutex_);
+    EXPECT_TRUE(graph_->commands.empty());
+}
+
+TEST_F(ViewWindowTest, CloseBoxHidesTheSecondViewOnly) {
+    dlg_->close();
+    EXPECT_FALSE(dlg_->isVisible());
+    EXPECT_FALSE(dlg_->IsViewShown());
+    CSecondViewDlg main(0);
+    main.Create(nullptr);
+    main.show();
+    main.close();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Main Radar View"));
+    EXPECT_EQ(dlg_->windowTitle(), QStringLiteral("Second Radar View"));
+}
+
+TEST_F(ViewWindowTest, TheWindowLetsGoOfItsRadarWhenDestroyed) {
+    dlg_.reset();
+    std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+    EXPECT_EQ(graph_->m_pHostWnd, nullptr);
+}
+
+// ---------------------------------------------------------------- tooltip
+
+class ViewTooltipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettingsToDefaults();
+        ClearPeerTable();
+        g_nTooltipPilot = -1;
+        dlg_ = std::make_unique<CSecondViewDlg>(0);
+        dlg_->Create(nullptr);
+        dlg_->show();
+        PeerRecord& p = g_peerTable[4];
+        p.kind = 'P';
+        CopyField(p.callsign, "AFR123");
+        p.squawk = 1200;
+        p.transponderMode = 'N';
+    }
+    void TearDown() override {
+        dlg_.reset();
+        ClearPeerTable();
+        ResetSettingsToDefaults();
+    }
+    void Post(uint32_t number, uintptr_t wParam) {
+        platform::WindowMessageEvent e({number, wParam, 0});
+        QCoreApplication::sendEvent(dlg_.get(), &e);
+    }
+    std::unique_ptr<CSecondViewDlg> dlg_;
+};
+
+TEST_F(ViewTooltipTest, HoverShowsAndHideHides) {
+    g_peerTable[4].transponderMode = 'S';
+    // As a radar thread posts it, through the window's handle.
+    ASSERT_NE(dlg_->Handle(), 0u);
+    ASSERT_TRUE(platform::PostWindowMessage(dlg_->Handle(), msg::WM_PILOT_HOVER, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_nTooltipPilot, 4);
+    EXPECT_TRUE(dlg_->IsTooltipShown());
+    EXPECT_EQ(dlg_->TooltipText(), QStringLiteral("NOT SQUAWKING"));
+    Post(msg::WM_HIDE_TOOLTIP, 4);
+    EXPECT_EQ(g_nTooltipPilot, -1);
+    EXPECT_FALSE(dlg_->IsTooltipShown());
+
+    g_peerTable[4].transponderMode = 'N';
+    Post(msg::WM_PILOT_HOVER, 4);
+    EXPECT_EQ(dlg_->TooltipText(), QStringLiteral("AFR123  NO FP."));
+}
+
+TEST_F(ViewTooltipTest, OnlyPilotsAndOnlyWithTooltipsOn) {
+    g_peerTable[4].kind = 'A';
+    Post(msg::WM_PILOT_HOVER, 4);
+    EXPECT_FALSE(dlg_->IsTooltipShown());
+    Post(msg::WM_PILOT_HOVER, 150);
+    EXPECT_EQ(g_nTooltipPilot, 4) << "slots from 150 are ignored";
+    g_peerTable[4].kind = 'P';
+    g_bShowToolTips = 0;
+    Post(msg::WM_PILOT_HOVER, 4);
+    EXPECT_FALSE(dlg_->IsTooltipShown());
+}
+
+}  // namespace
