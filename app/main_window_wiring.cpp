@@ -9,6 +9,9 @@
 #include "common/settings.h"
 #include "net/net_state.h"
 #include "radar/radar_state.h"
+#include "radar/second_view_dlg.h"
+#include "radar/view_ids.h"
+#include "app/tool_windows.h"
 #include "platform/window_message.h"
 
 #include <QString>
@@ -79,6 +82,11 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
             g_pMainDlg->LoadViewPositions();
     };
     env.registerFont = [] { return RegisterFontFile(); };
+    env.attachRadarHost = [](CMainGraph& radar, int viewId) {
+        CSecondViewDlg* view = viewId == kMainViewId ? g_pdlgMainView : g_pdlgSecondView;
+        if (view)
+            view->AttachRadar(radar);
+    };
     env.unregisterFont = [] { UnregisterFontFile(); };
 
     g_ownedController = std::make_unique<MainController>(dlg, std::move(env));

@@ -257,6 +257,7 @@ bool CZelSok::OnIdle(long) {
 
     DrainRxBuffer();
     FlushSendRing();
+    NotifyPendingLog();
 
     if (m_nBusy.load() > 0) {
         m_nBusy.fetch_sub(1);
@@ -272,6 +273,20 @@ bool CZelSok::OnIdle(long) {
     }
     SleepIdle();
     return true;
+}
+
+// Text that the handlers wrote without a notice of their own ("Added
+// pilot ...") reaches the main log within the same pass.
+void CZelSok::NotifyPendingLog() {
+    const uint32_t fill = m_logRing.Fill();
+    if (fill == 0) {
+        m_dwLogFillNotified = 0;
+        return;
+    }
+    if (fill != m_dwLogFillNotified) {
+        m_dwLogFillNotified = fill;
+        PostLogNotify();
+    }
 }
 
 void CZelSok::ReceiveOnce() {

@@ -195,6 +195,7 @@ private:
     // after its last line), so the closing pass never loses it.
     void ReceiveRemaining();
     void FlushSendRing();
+    void NotifyPendingLog();
     void ClosingPass();
     void SleepIdle();
     void LogThreadEvent(const char* what);
@@ -211,6 +212,7 @@ private:
     uint32_t m_dwLastTimerTick = 0;
     uint32_t m_dwSendStallSince = 0;
     bool m_bSendStalled = false;
+    uint32_t m_dwLogFillNotified = 0;
 
     std::mutex m_pendingMutex;
     std::deque<std::string> m_pendingLines;
