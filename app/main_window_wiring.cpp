@@ -162,6 +162,17 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
                 g_pMainDlg->UpdateConnectTooltip();
         });
     };
+    radar.setOwnPositionText = [](OwnPositionText which, const char* text) {
+        std::string copy = text ? text : "";
+        OnUi([which, copy] {
+            // Windows that do not exist yet are skipped.
+            CSecondViewDlg* view = which == OwnPositionText::MainViewTitle     ? g_pdlgMainView
+                                   : which == OwnPositionText::SecondViewTitle ? g_pdlgSecondView
+                                                                               : nullptr;
+            if (view)
+                view->setWindowTitle(QString::fromLatin1(copy.c_str()));
+        });
+    };
     radar.restoreFromCompactMode = [] {
         OnUi([] {
             if (g_pMainDlg)

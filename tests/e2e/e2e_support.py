@@ -119,6 +119,24 @@ class Program:
         subprocess.run(["import", "-window", "root", path], check=False, capture_output=True)
         return path
 
+    def find_window(self, title_part, timeout=20):
+        """The id of a window of the program whose title holds title_part."""
+        def look():
+            result = subprocess.run(["xdotool", "search", "--name", title_part], capture_output=True, text=True)
+            ids = result.stdout.split()
+            return ids[0] if ids else None
+        return wait_until(look, timeout)
+
+    def window_pixels(self, window, name):
+        """A screenshot of one window: (width, height, rgb bytes); also kept as PNG."""
+        os.makedirs(OUTPUT_DIR, exist_ok=True)
+        path = os.path.join(OUTPUT_DIR, "%s-%s.png" % (self.name, name))
+        subprocess.run(["import", "-window", window, path], check=True, capture_output=True)
+        size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True,
+                              text=True).stdout.split()
+        rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+        return int(size[0]), int(size[1]), rgb
+
     def wait_exit(self, timeout=20):
         try:
             return self.process.wait(timeout=timeout)

@@ -2,6 +2,7 @@
 join, report, leave and drop, a full house of pilots, node loss and the
 reconnect cycle, hostile input, and the leaving lines on disconnect."""
 import socket
+import time
 import unittest
 
 from e2e_support import Program, wait_until
@@ -25,6 +26,10 @@ class NetworkTest(unittest.TestCase):
     # Pilots each test adds before the network starts.
     PILOTS = ("QAL101", "QAL202")
 
+    def extra_pilots(self):
+        # Over the sector's centre (N044 W030), heading east.
+        self.pilots["QAL303"] = add_pilot(self.net, "QAL303", lat=44.0, lon=-30.0)
+
     def setUp(self):
         self.client_port = free_port()
         self.net = TestNetwork(lifetime=400, client_port=self.client_port)
@@ -37,9 +42,6 @@ class NetworkTest(unittest.TestCase):
             "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port,
                         "TcpPortNumber": str(self.client_port)},
         })
-
-    def extra_pilots(self):
-        pass
 
     def tearDown(self):
         self.program.keep_output()
@@ -95,6 +97,28 @@ class NetworkTest(unittest.TestCase):
         self.assertTrue(p.wait_log(" DETACHED.", timeout=30), p.log())
         self.assertIsNone(p.process.poll())
 
+    def test_a_pilot_appears_on_the_scope(self):
+        p = self.program
+        self.connect()
+        view = p.find_window("Main Radar View")
+        self.assertTrue(view, "no radar view window")
+        before = p.window_pixels(view, "scope-before")
+        # QAL303 flies over the sector's centre, which the scope shows in the
+        # middle of the view.
+        self.join("QAL303")
+        time.sleep(2)  # a report or two drawn
+        after = p.window_pixels(view, "scope-with-pilot")
+        self.assertEqual(before[:2], after[:2])
+        width, height = after[0], after[1]
+        cx, cy = width // 2, height // 2
+        changed = 0
+        for y in range(cy - 20, cy + 21):
+            for x in range(cx - 20, cx + 21):
+                i = 3 * (y * width + x)
+                if before[2][i:i + 3] != after[2][i:i + 3]:
+                    changed += 1
+        self.assertGreater(changed, 10, "no target drawn near the scope's centre")
+
     def test_disconnect_sends_the_leaving_lines_to_every_way(self):
         p = self.program
         self.connect()
@@ -149,6 +173,10 @@ class FullHouseTest(NetworkTest):
     test_disconnect_sends_the_leaving_lines_to_every_way = None
     test_node_loss_starts_the_reconnect_cycle = None
     test_hostile_input_leaves_the_program_and_other_ways_running = None
+    test_a_pilot_appears_on_the_scope = None
+
+    def extra_pilots(self):
+        pass
 
     def test_150_pilots_fit_and_the_151st_is_refused(self):
         p = self.program
