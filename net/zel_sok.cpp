@@ -116,6 +116,11 @@ void CZelSok::PostClose() {
         platform::PostThreadMessage(Id(), msg::WM_WAY_CLOSE);
 }
 
+void CZelSok::PeerLeaves() {
+    m_bPeerLeft = 1;
+    PostClose();
+}
+
 void CZelSok::Wake() { platform::PostThreadMessage(Id(), msg::WM_THREAD_WAKE); }
 
 void CZelSok::OnConnectionDropped(int closeNow) {
@@ -383,7 +388,7 @@ void CZelSok::ClosingPass() {
 
     // One end notice, naming this object: the main window retires the slot
     // only while it still holds this object.
-    const uint32_t notice = m_bDropped ? msg::WM_WAY_DROPPED : msg::WM_WAY_ENDED;
+    const uint32_t notice = (m_bDropped && !m_bPeerLeft) ? msg::WM_WAY_DROPPED : msg::WM_WAY_ENDED;
     m_bEnded = 1;
     PostToMainWindow(notice, reinterpret_cast<uintptr_t>(this), m_nWay);
 }

@@ -103,6 +103,10 @@ public:
 
     // Posts WM_WAY_CLOSE to this way's thread when the thread runs.
     void PostClose();
+    // The peer said goodbye ("P2A_OFF", "A2A_OFF"): the way closes, and
+    // ends as left even when the peer's own close of the connection is
+    // seen first.
+    void PeerLeaves();
     // Posts WM_THREAD_WAKE to this way's thread.
     void Wake();
     // The peer closed the connection: remembers the drop and, with
@@ -205,6 +209,7 @@ private:
     std::atomic<int> m_bClosing{0};
     std::atomic<int> m_bEnded{0};
     std::atomic<int> m_bDropped{0};
+    std::atomic<int> m_bPeerLeft{0};
     std::atomic<bool> m_bTunnelled{false};
     char m_szDropReason[1024] = {};
     std::atomic<int> m_nIdleSeconds{0};

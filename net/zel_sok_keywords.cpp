@@ -206,7 +206,7 @@ int ReceivedLineHandler::PilotOff() {
     const int parsed = ParsePilotOff(w_.Fields(), count_, rec);
     if (parsed != kLineOk)
         return parsed;
-    w_.PostClose();
+    w_.PeerLeaves();
     return 0;
 }
 
@@ -383,7 +383,7 @@ int ReceivedLineHandler::AtcOff() {
         w_.Log(" has closed his position.");
         if (NetUi().fillAtcList)
             NetUi().fillAtcList();
-        w_.PostClose();
+        w_.PeerLeaves();
         if (e.thread != 0)
             platform::PostThreadMessage(e.thread, msg::WM_CLEAR_PEER_RECORD);
     }
