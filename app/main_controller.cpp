@@ -202,6 +202,8 @@ void MainController::StopRadar(CMainGraph** slot) {
         std::lock_guard<PeerTableLock> lock(g_csPeerTable);
         *slot = nullptr;
     }
+    // Whatever happens to its thread, it draws into no window any more.
+    radar->SetHostWindow(nullptr);
     radar->Quit();
     if (radar->Join(kJoinBound))
         delete radar;
@@ -492,7 +494,10 @@ void MainController::OnConnectToggle() {
 
 void MainController::GoOn() {
     m_ui.SetConnectButton("CONNECTING", false);
-    ClearPeerTable();
+    // The records start empty; a way still winding down keeps its slot
+    // until its own end notice retires it.
+    for (int way = 0; way < MAX_WAYS; ++way)
+        ClearPeerRecordKeepConnection(way);
     PostToRadars(msg::WM_RADAR_RESET_PILOTS);
     g_bDetaching = 0;
     if (OpenMainTcpSocket() != 0) {
@@ -767,6 +772,11 @@ int MainController::OnMainTcpAccept(uintptr_t, intptr_t lParam) {
     }
     LogSetStyle(1, kRed);
     LogPrintLine("MainTcpAccept(%d), Error %d.", way, result);
+    // The way has nothing to talk to: it ends now rather than after its
+    // time-out.
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    if (CZelSok* k = g_peerTable[way].connection)
+        k->PostClose();
     return 0;
 }
 

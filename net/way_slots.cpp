@@ -57,7 +57,10 @@ int GetFreeLinkSlotIndex(int mode, const WayPrepareFn& prepare) {
                 way = w;
     }
     if (way < 0) {
-        RefusePendingConnection();
+        // Only a pilot waiting on the listening socket is refused; a server
+        // way looking for room for a member leaves that socket alone.
+        if (mode == kSlotIncoming)
+            RefusePendingConnection();
         return -1;
     }
 
@@ -84,8 +87,9 @@ int GetFreeLinkSlotIndex(int mode, const WayPrepareFn& prepare) {
     if (prepare)
         prepare(way, *zelsok);
     if (!zelsok->CreateThread()) {
-        // A way without a thread would never end: the slot is given back.
-        record.connection = nullptr;
+        // A way without a thread would never end: the slot is given back,
+        // without what the preparation wrote into it.
+        std::memset(&record, 0, sizeof record);
         delete zelsok;
         LogCouldNotCreate(way);
         return -2;

@@ -190,8 +190,13 @@ bool CZelSok::PreTranslateMessage(const platform::Message& m) {
     case msg::WM_CLEAR_PEER_RECORD:
         // Only a peer way has a record in the table; its connection field
         // stays so that the way can still be found and retired.
-        if (IsValidWay(m_nWay))
-            ClearPeerRecordKeepConnection(m_nWay);
+        // A way that has ended no longer owns its slot: the record may
+        // already be a new way's.
+        if (IsValidWay(m_nWay) && !m_bEnded) {
+            std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+            if (g_peerTable[m_nWay].connection == this)
+                ClearPeerRecordKeepConnection(m_nWay);
+        }
         return true;
     case msg::WM_SEND_KEEPALIVE:
         SendKeepAlive(static_cast<int>(m.wParam));
@@ -401,7 +406,11 @@ void CZelSok::OnSecondTick() {
 
     if (m_nCloseCountdown.load() > 0 && --m_nCloseCountdown == 0) {
         m_bClosing = 1;
-        const PeerRecord& rec = *m_pRecord;
+        PeerRecord rec;
+        if (IsValidWay(m_nWay))
+            CopyPeerRecordOut(m_nWay, rec);
+        else
+            std::memcpy(&rec, m_pRecord, sizeof rec);
         const bool pilot = rec.kind == 'P';
         if (m_nWay >= 0 && g_bRadarOn) {
             LogSetColor(0, kGrey);
@@ -413,8 +422,7 @@ void CZelSok::OnSecondTick() {
             if (pilot && NetUi().removePilotRow)
                 NetUi().removePilotRow(m_nWay);
         }
-        if (rec.connection)
-            platform::PostThreadMessage(rec.connection->Id(), msg::WM_CLEAR_PEER_RECORD, m_nWay);
+        platform::PostThreadMessage(Id(), msg::WM_CLEAR_PEER_RECORD, m_nWay);
         if (m_nWay >= 0 && g_bRadarOn && pilot)
             PostToRadars(msg::WM_RADAR_PILOT_REMOVED, m_nWay);
         if (pilot || !g_bRadarOn) {

@@ -400,11 +400,15 @@ int ReceivedLineHandler::TunnelConnectMe() {
 
     // The new way is reached through the node: without a node connection
     // there is nothing to connect to, and no way is taken.
-    CZelSok* node = g_prurUzez.load();
     char host[CSoketK::kHostNameSize] = "";
     uint16_t port = 0;
-    if (!node || !node->IsConnected() || CSoketK::GetServerHostPort(node, host, sizeof host, &port) != 0)
-        return kNoNodeConnection;
+    {
+        // The node object is retired by the UI thread under this lock.
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        CZelSok* node = g_prurUzez.load();
+        if (!node || !node->IsConnected() || CSoketK::GetServerHostPort(node, host, sizeof host, &port) != 0)
+            return kNoNodeConnection;
+    }
     char target[CSoketK::kHostNameSize];
     std::snprintf(target, sizeof target, "%s", LocalOr(host));
     uint32_t targetAddress = 0;
