@@ -77,6 +77,9 @@ void NameGuest(PeerRecord& record, const MemberConnectPlan& plan) {
 // listed elsewhere, the next attempt is the next pair.
 void AttachToFirstNode(CZelSok& way, const MemberList& nodes) {
     for (int i = 0; i < nodes.count; ++i) {
+        // A shut-down does not wait for the rest of a long list.
+        if (g_bClosing)
+            return;
         const ListedAddress& node = nodes.entries[i];
         char address[64];
         uint16_t port = 0;
