@@ -71,9 +71,6 @@ inline constexpr uint32_t kMaxReportsPerLoad = 31;
 // FindSection results besides the count.
 inline constexpr int kSectionNotFound = -1;
 inline constexpr int kSectionBadHeader = -109;
-// What a section parser that stored nothing and found nothing wrong
-// returns; the driver goes on with the next section.
-inline constexpr int kSectionNotParsed = 0;
 // Appended after the data file: ends its last line with a well-formed [ILS]
 // line for an airport no sector has, and stops the last section.
 inline constexpr char kDataFileSentinel[] = "\r\nWWWW 31 310 119.600 PPP\r\n[ENDED]";
@@ -234,7 +231,7 @@ public:
     // stopped (no [INFO], a memory failure, a parser error).
     int LoadAndDrawSectorLayers();
 
-    // ---- Section parsers: 1 (or kSectionNotParsed), negative on an error ----
+    // ---- Section parsers: 1, negative on an error ----
 
     int ParseInfoSection();
     int ParseAirportSection();

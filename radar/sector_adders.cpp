@@ -42,25 +42,24 @@ constexpr double kHeadingPixelsPerNm = 1024.0;
 
 }  // namespace
 
-void CMainGraph::AddVor(const NavaidRecord& record) {
-    NavaidRecord* slot = m_tables.vor.Append();
+namespace {
+
+// VORs and NDBs: the same record, each table with its own name cut.
+void AppendNavaid(SectorTable<NavaidRecord>& table, const NavaidRecord& record, size_t nameCut) {
+    NavaidRecord* slot = table.Append();
     if (!slot)
         return;
-    CopyCutText(slot->m_szName, sizeof slot->m_szName, record.m_szName, kCutVorName);
+    CopyCutText(slot->m_szName, sizeof slot->m_szName, record.m_szName, nameCut);
     slot->m_dFrequency = record.m_dFrequency;
     slot->m_dLat = record.m_dLat;
     slot->m_dLon = record.m_dLon;
 }
 
-void CMainGraph::AddNdb(const NavaidRecord& record) {
-    NavaidRecord* slot = m_tables.ndb.Append();
-    if (!slot)
-        return;
-    CopyCutText(slot->m_szName, sizeof slot->m_szName, record.m_szName, kCutNdbName);
-    slot->m_dFrequency = record.m_dFrequency;
-    slot->m_dLat = record.m_dLat;
-    slot->m_dLon = record.m_dLon;
-}
+}  // namespace
+
+void CMainGraph::AddVor(const NavaidRecord& record) { AppendNavaid(m_tables.vor, record, kCutVorName); }
+
+void CMainGraph::AddNdb(const NavaidRecord& record) { AppendNavaid(m_tables.ndb, record, kCutNdbName); }
 
 void CMainGraph::AddAirport(const AirportRecord& record) {
     AirportRecord* slot = m_tables.airport.Append();

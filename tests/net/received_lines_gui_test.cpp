@@ -15,6 +15,8 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/loopback_support.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -25,52 +27,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace testsupport;
+
 namespace {
-
-template <typename F>
-bool PumpUntil(F done, int boundMs = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
-// A listening socket on 127.0.0.1 standing for the node.
-struct Listener {
-    int s = -1;
-    uint16_t port = 0;
-    Listener() {
-        s = platform::CreateTcpSocket();
-        sockaddr_in a = Loopback(0);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        platform::ListenTcp(s);
-        sockaddr_in local{};
-        platform::GetLocalAddress(s, &local);
-        port = ntohs(local.sin_port);
-    }
-    ~Listener() {
-        if (s >= 0)
-            platform::CloseSocketHandle(s);
-    }
-    int AcceptOne() {
-        int c = -1;
-        PumpUntil([&] {
-            if (c < 0)
-                c = platform::AcceptTcp(s, nullptr);
-            return c >= 0;
-        });
-        return c;
-    }
-};
 
 // The main window: takes the ways' notices and ignores them.
 class StandInWindow : public QObject {

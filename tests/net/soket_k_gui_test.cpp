@@ -13,6 +13,8 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/loopback_support.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -26,55 +28,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace testsupport;
+
 namespace {
-
-template <typename F>
-bool PumpUntil(F done, int boundMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
-// A listening socket on 127.0.0.1.
-struct Listener {
-    int s = -1;
-    uint16_t port = 0;
-    explicit Listener(int receiveBuffer = 0) {
-        s = platform::CreateTcpSocket();
-        if (receiveBuffer > 0)  // inherited by the accepted sockets
-            ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in a = Loopback(0);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        platform::ListenTcp(s);
-        sockaddr_in local{};
-        platform::GetLocalAddress(s, &local);
-        port = ntohs(local.sin_port);
-    }
-    ~Listener() { platform::CloseSocketHandle(s); }
-    int AcceptOne() {
-        int c = -1;
-        for (int i = 0; i < 400 && c < 0; ++i) {
-            c = platform::AcceptTcp(s, nullptr);
-            if (c < 0)
-                ::usleep(5000);
-        }
-        return c;
-    }
-    int Dial() const {
-        int c = platform::CreateTcpSocket();
-        return platform::ConnectTcp(c, Loopback(port)) == 0 ? c : -1;
-    }
-};
 
 // Plays the main dialog's part for socket notices: finds the connection the
 // notice belongs to, counts a read into its pending reads and wakes its

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/loopback_support.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstring>
@@ -24,75 +26,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace testsupport;
+
 namespace {
-
-template <typename F>
-bool PumpUntil(F done, int boundMs = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < boundMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-// Lets the UI thread run for a while (to show that nothing more comes).
-void PumpFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
-struct Listener {
-    int s = -1;
-    uint16_t port = 0;
-    Listener() {
-        s = platform::CreateTcpSocket();
-        sockaddr_in a = Loopback(0);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        platform::ListenTcp(s);
-        sockaddr_in local{};
-        platform::GetLocalAddress(s, &local);
-        port = ntohs(local.sin_port);
-    }
-    ~Listener() { platform::CloseSocketHandle(s); }
-    int AcceptOne() {
-        int c = -1;
-        for (int i = 0; i < 2000 && c < 0; ++i) {
-            c = platform::AcceptTcp(s, nullptr);
-            if (c < 0) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-                ::usleep(2000);
-            }
-        }
-        return c;
-    }
-    int Dial() const {
-        int c = platform::CreateTcpSocket();
-        return platform::ConnectTcp(c, Loopback(port)) == 0 ? c : -1;
-    }
-};
-
-// Reads what arrived on a test peer's socket.
-std::string ReadAvailable(int s) {
-    std::string all;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::recv(s, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n <= 0)
-            break;
-        all.append(buffer, static_cast<size_t>(n));
-    }
-    return all;
-}
 
 // The main dialog's part: socket notices to the owning way, and a record
 // of the end notices.
