@@ -12,12 +12,13 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "common/version.h"
+#include "controls/shade_button_st.h"
+#include "controls/sys_colours.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
 #include "platform/dc.h"
 #include "platform/message_thread.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -138,8 +139,7 @@ void CQuillanteroDlg::BuildControls() {
     // The window offers no context menu, the log neither.
     m_log->setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto makeButton = [this](int id, const char* text, const QRect& rect) {
-        auto* button = new QPushButton(QString::fromLatin1(text), this);
+    auto place = [](QPushButton* button, int id, const QRect& rect) {
         button->setObjectName(IdName(id));
         button->setGeometry(rect);
         // Enter presses no button (OnOK does nothing).
@@ -147,10 +147,14 @@ void CQuillanteroDlg::BuildControls() {
         button->setDefault(false);
         return button;
     };
-    m_btnConnect = makeButton(kIdConnect, "CONNECT", kConnectRect);
-    m_btnHelp = makeButton(kIdHelp, "Help", kHelpRect);
-    m_btnClearLog = makeButton(kIdClearLog, "Text clean up", kClearLogRect);
-    m_btnDebug = makeButton(kIdDebug, "Debug OFF", kDebugRect);
+    m_btnConnect = new CShadeButtonST(QStringLiteral("CONNECT"), this);
+    m_btnHelp = new CShadeButtonST(QStringLiteral("Help"), this);
+    m_btnClearLog = new CShadeButtonST(QStringLiteral("Text clean up"), this);
+    place(m_btnConnect, kIdConnect, kConnectRect);
+    place(m_btnHelp, kIdHelp, kHelpRect);
+    place(m_btnClearLog, kIdClearLog, kClearLogRect);
+    m_btnDebug = new QPushButton(QStringLiteral("Debug OFF"), this);
+    place(m_btnDebug, kIdDebug, kDebugRect);
     // The CONNECT button appears once the start-up is through (third second).
     m_btnConnect->hide();
 
@@ -185,7 +189,7 @@ bool CQuillanteroDlg::OnInitDialog() {
     // The window's own colours: dark window, pale text, the log on the
     // dialogs' background.
     g_brDark = QBrush(platform::ToQColor(kDarkColour));
-    g_brButtonFace = QApplication::palette().brush(QPalette::Button);
+    g_brButtonFace = QBrush(platform::ToQColor(GetSysColour(syscolour::kBtnFace)));
     g_brEdit = QBrush(platform::ToQColor(kLogBackground));
     g_brGreen = QBrush(platform::ToQColor(kGreenBrushColour));
     QPalette windowPalette = palette();
@@ -217,8 +221,10 @@ bool CQuillanteroDlg::OnInitDialog() {
     logPalette.setColor(QPalette::Text, platform::ToQColor(logcolour::kNormal));
     m_log->setPalette(logPalette);
 
-    // The buttons are plain push buttons; their text colours follow the
-    // radar state (ApplyButtonColours).
+    // The shaded buttons, their text colours following the radar state
+    // (ApplyButtonColours).
+    for (CShadeButtonST* button : {m_btnConnect, m_btnHelp, m_btnClearLog})
+        button->SetShade(kShadeToolWindow);
     ApplyButtonColours();
 
     // The initial rectangles, for the layout and the size rule.
@@ -614,11 +620,9 @@ void CQuillanteroDlg::FlushWayLog(int way) {
 void CQuillanteroDlg::ApplyButtonColours() {
     if (!m_btnConnect)
         return;
-    const QColor colour = platform::ToQColor(g_bRadarOn ? kButtonOnColour : kButtonOffColour);
-    QPalette p = m_btnConnect->palette();
-    p.setColor(QPalette::Active, QPalette::ButtonText, colour);
-    p.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
-    m_btnConnect->setPalette(p);
+    const uint32_t colour = g_bRadarOn ? kButtonOnColour : kButtonOffColour;
+    for (int index : {kColourHoverText, kColourNormalText, kColourFocusText})
+        m_btnConnect->SetColour(index, colour, false);
     m_btnConnect->update();
 }
 

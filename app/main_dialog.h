@@ -41,6 +41,7 @@
 #include <map>
 #include <string>
 
+class CShadeButtonST;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -162,9 +163,9 @@ public:
 
     // The controls, for the parts that drive them and for tests.
     QTextEdit* LogControl() const { return m_log; }
-    QPushButton* ConnectButton() const { return m_btnConnect; }
-    QPushButton* HelpButton() const { return m_btnHelp; }
-    QPushButton* ClearLogButton() const { return m_btnClearLog; }
+    CShadeButtonST* ConnectButton() const { return m_btnConnect; }
+    CShadeButtonST* HelpButton() const { return m_btnHelp; }
+    CShadeButtonST* ClearLogButton() const { return m_btnClearLog; }
     QPushButton* DebugButton() const { return m_btnDebug; }
     QLabel* MemoryLabel() const { return m_lblMemory; }
     QLabel* BandwidthLabel() const { return m_lblBandwidth; }
@@ -215,9 +216,9 @@ private:
     int LogLineCount() const;
 
     QTextEdit* m_log = nullptr;
-    QPushButton* m_btnConnect = nullptr;
-    QPushButton* m_btnHelp = nullptr;
-    QPushButton* m_btnClearLog = nullptr;
+    CShadeButtonST* m_btnConnect = nullptr;
+    CShadeButtonST* m_btnHelp = nullptr;
+    CShadeButtonST* m_btnClearLog = nullptr;
     QPushButton* m_btnDebug = nullptr;
     QLabel* m_lblMemory = nullptr;
     QLabel* m_lblBandwidth = nullptr;

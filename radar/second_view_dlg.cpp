@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -392,26 +391,26 @@ void CSecondViewDlg::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- menu and commands
 
-QMenu* CSecondViewDlg::CreateContextMenu() {
-    auto* menu = new QMenu(this);
-    auto add = [&](const char* text, int id) {
-        QAction* action = menu->addAction(QString::fromLatin1(text));
-        action->setData(id);
-        return action;
-    };
-    add("&Center map", kCmdCenterMap);
-    add("&Reset Zoom", kCmdResetZoom);
-    menu->addSeparator();
-    add("&Load Sector File", kCmdLoadSectorFile)->setEnabled(m_nViewIndex == 1);
+std::unique_ptr<BCMenu> CSecondViewDlg::CreateContextMenu() {
+    auto menu = std::make_unique<BCMenu>();
+    if (!menu->LoadMenu(kIdMenuViewContext))
+        return menu;
+    BCMenu* popup = menu->GetSubMenu(0);
+    for (QAction* action : popup->actions())
+        if (action->data().toUInt() == kCmdLoadSectorFile)
+            action->setEnabled(m_nViewIndex == 1);
     return menu;
 }
 
 void CSecondViewDlg::OnContextMenu(QPoint screenPoint) {
     if (screenPoint == QPoint(-1, -1))
         screenPoint = mapToGlobal(rect().topLeft() + QPoint(5, 5));
-    std::unique_ptr<QMenu> menu(CreateContextMenu());
-    if (QAction* chosen = menu->exec(screenPoint))
-        OnCommand(chosen->data().toInt());
+    const std::unique_ptr<BCMenu> menu = CreateContextMenu();
+    BCMenu* popup = menu->GetSubMenu(0);
+    if (!popup)
+        return;
+    if (QAction* chosen = popup->exec(screenPoint))
+        OnCommand(chosen->data().toUInt());
 }
 
 void CSecondViewDlg::contextMenuEvent(QContextMenuEvent* e) {
@@ -419,11 +418,12 @@ void CSecondViewDlg::contextMenuEvent(QContextMenuEvent* e) {
     e->accept();
 }
 
-void CSecondViewDlg::OnCommand(int id) {
+void CSecondViewDlg::OnCommand(unsigned id) {
     switch (id) {
     case kCmdResetZoom: OnResetZoom(); break;
     case kCmdCenterMap: OnCenterMap(); break;
     case kCmdLoadSectorFile: OnLoadSectorFile(); break;
+    case kCmdAbout: platform::PostWindowMessage(g_hMainWindow.load(), msg::WM_SHOW_ABOUT); break;
     default: break;
     }
 }

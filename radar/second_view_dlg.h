@@ -15,6 +15,7 @@
 // program is not closing.
 #pragma once
 
+#include "controls/bc_menu.h"
 #include "platform/message.h"
 #include "platform/window_message.h"
 #include "radar/main_graph.h"
@@ -26,9 +27,9 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class QLabel;
-class QMenu;
 class QTimer;
 
 // A drag moves the map only once the mouse is this many pixels from where
@@ -39,11 +40,6 @@ inline constexpr int kDragThreshold = 9;
 inline constexpr int kPendingPaintBurst = 50;
 // The aircraft tooltip hides itself after this long.
 inline constexpr int kTooltipAutoPopMs = 17000;
-
-// Commands of the context menu.
-inline constexpr int kCmdResetZoom = 32771;
-inline constexpr int kCmdCenterMap = 32772;
-inline constexpr int kCmdLoadSectorFile = 32773;
 
 // The virtual key of a key press (0 when it has none the radar knows of).
 uintptr_t VirtualKeyOf(int qtKey, bool keypad);
@@ -77,14 +73,17 @@ public:
     // Frames the radar has told of so far.
     int FramesReady() const { return m_nFramesReady.load(); }
 
-    // The context menu as it is shown, with each action's data holding its
-    // command: "&Center map", "&Reset Zoom", a separator and "&Load Sector
-    // File" (greyed in the main view).  The caller owns it.
-    QMenu* CreateContextMenu();
-    // Shows the menu at a screen point; (-1, -1) (the menu key) means just
-    // inside the client area's top-left corner.
+    // The context menu (menu kIdMenuViewContext) as it is shown: its first
+    // popup holds "&Center map", "&Reset Zoom", a separator, "&Load Sector
+    // File" (greyed in the main view), a separator and "&About ...", each
+    // action's data holding its command.
+    std::unique_ptr<BCMenu> CreateContextMenu();
+    // Shows the menu's popup at a screen point; (-1, -1) (the menu key) means
+    // just inside the client area's top-left corner.
     void OnContextMenu(QPoint screenPoint);
-    void OnCommand(int id);
+    // The commands of the menu; kCmdAbout asks the main window for the
+    // About box.
+    void OnCommand(unsigned id);
     void OnResetZoom();
     void OnCenterMap();
     void OnLoadSectorFile();

@@ -10,7 +10,10 @@
 #include "common/settings.h"
 #include "net/net_state.h"
 #include "common/way_log_ring.h"
+#include "controls/shade_button_st.h"
+#include "controls/sys_colours.h"
 #include "platform/dc.h"
+#include "support/test_output.h"
 #include "platform/message_thread.h"
 
 #include <QApplication>
@@ -239,13 +242,43 @@ TEST_F(MainDialogTest, ConnectButtonTextStateAndColourFollowTheRadar) {
     dlg_->SetConnectButton("CONNECTING", false);
     EXPECT_STREQ(dlg_->ConnectButtonText(), "CONNECTING");
     EXPECT_FALSE(dlg_->ConnectButton()->isEnabled());
-    EXPECT_EQ(dlg_->ConnectButton()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0xA0, 0));
+    for (int index : {kColourHoverText, kColourNormalText, kColourFocusText})
+        EXPECT_EQ(dlg_->ConnectButton()->Colour(index), 0x00A000u) << index;
 
     g_bRadarOn = 0;
     dlg_->SetConnectButton("", true);
     EXPECT_STREQ(dlg_->ConnectButtonText(), "CONNECTING");  // an empty text keeps the old one
     EXPECT_TRUE(dlg_->ConnectButton()->isEnabled());
-    EXPECT_EQ(dlg_->ConnectButton()->palette().color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 0));
+    for (int index : {kColourHoverText, kColourNormalText, kColourFocusText})
+        EXPECT_EQ(dlg_->ConnectButton()->Colour(index), 0x000000u) << index;
+}
+
+TEST_F(MainDialogTest, TheButtonsAreShadedWithTheToolWindowsEffect) {
+    dlg_->ShowConnectButton();
+    g_bRadarOn = 1;
+    dlg_->SetConnectButton("CONNECTED", true);
+    for (CShadeButtonST* button : {dlg_->ConnectButton(), dlg_->HelpButton(), dlg_->ClearLogButton()}) {
+        EXPECT_TRUE(button->IsShaded()) << button->text().toStdString();
+        EXPECT_EQ(button->Shade(), kShadeToolWindow);
+        EXPECT_EQ(button->NormalFace().Width(), button->width());
+        EXPECT_EQ(button->NormalFace().Height(), button->height());
+    }
+    EXPECT_EQ(qobject_cast<CButtonST*>(dlg_->DebugButton()), nullptr) << "a plain button";
+
+    const QImage window = dlg_->grab().toImage();
+    SaveTestPicture(window, QStringLiteral("main_window"));
+    CShadeButtonST* connect = dlg_->ConnectButton();
+    CCeXDib face = connect->NormalFace();
+    const QPoint corner = connect->geometry().topLeft() + QPoint(2, 2);
+    EXPECT_EQ(platform::FromQColor(QColor(window.pixel(corner))), face.PaletteEntry(face.GetPixelIndex(2, 2)))
+        << "the face is shown";
+    bool greenText = false;
+    const QRect area = connect->geometry();
+    for (int y = area.top(); y <= area.bottom() && !greenText; ++y)
+        for (int x = area.left(); x <= area.right() && !greenText; ++x)
+            greenText = platform::FromQColor(QColor(window.pixel(x, y))) == CQuillanteroDlg::kButtonOnColour;
+    EXPECT_TRUE(greenText) << "CONNECTED in green while the radar is on";
+    g_bRadarOn = 0;
 }
 
 TEST_F(MainDialogTest, ConnectButtonCallsTheToggleUnlessDetaching) {

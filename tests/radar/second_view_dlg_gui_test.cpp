@@ -249,15 +249,35 @@ TEST_F(ViewWindowTest, KeysGoToTheRadarAndEscapeKeepsTheWindow) {
 }
 
 TEST_F(ViewWindowTest, ContextMenu) {
-    std::unique_ptr<QMenu> menu(dlg_->CreateContextMenu());
-    std::vector<std::string> items;
-    for (QAction* action : menu->actions())
-        items.push_back(action->isSeparator() ? "-" : action->text().toStdString() + (action->isEnabled() ? "" : " (greyed)"));
-    EXPECT_EQ(items, (std::vector<std::string>{"&Center map", "&Reset Zoom", "-", "&Load Sector File"}));
-
+    auto itemsOf = [](CSecondViewDlg& window) {
+        const std::unique_ptr<BCMenu> menu = window.CreateContextMenu();
+        std::vector<std::string> items;
+        if (BCMenu* popup = menu->GetSubMenu(0))
+            for (QAction* action : popup->actions())
+                items.push_back(action->isSeparator() ? "-"
+                                                      : action->text().toStdString() +
+                                                            (action->isEnabled() ? "" : " (greyed)"));
+        return items;
+    };
+    EXPECT_EQ(itemsOf(*dlg_), (std::vector<std::string>{"&Center map", "&Reset Zoom", "-", "&Load Sector File", "-",
+                                                        "&About ..."}));
     CSecondViewDlg main(0);
-    std::unique_ptr<QMenu> mainMenu(main.CreateContextMenu());
-    EXPECT_FALSE(mainMenu->actions().back()->isEnabled()) << "greyed in the main view";
+    EXPECT_EQ(itemsOf(main)[3], "&Load Sector File (greyed)") << "greyed in the main view";
+
+    // "&About ..." asks the main window for the About box.
+    struct MainWindow : QObject {
+        int abouts = 0;
+        bool event(QEvent* e) override {
+            abouts += e->type() == static_cast<QEvent::Type>(msg::WM_SHOW_ABOUT);
+            return QObject::event(e);
+        }
+    } mainWindow;
+    const platform::WindowHandle handle = platform::RegisterWindow(&mainWindow);
+    g_hMainWindow = handle;
+    dlg_->OnCommand(kCmdAbout);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow.abouts == 1; }, 5000));
+    g_hMainWindow = 0;
+    platform::UnregisterWindow(handle);
 
     {
         std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
