@@ -139,7 +139,7 @@ void CQuillanteroDlg::BuildControls() {
     // The window offers no context menu, the log neither.
     m_log->setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto place = [](QPushButton* button, int id, const QRect& rect) {
+    auto place = [](auto* button, int id, const QRect& rect) {
         button->setObjectName(IdName(id));
         button->setGeometry(rect);
         // Enter presses no button (OnOK does nothing).
@@ -147,14 +147,10 @@ void CQuillanteroDlg::BuildControls() {
         button->setDefault(false);
         return button;
     };
-    m_btnConnect = new CShadeButtonST(QStringLiteral("CONNECT"), this);
-    m_btnHelp = new CShadeButtonST(QStringLiteral("Help"), this);
-    m_btnClearLog = new CShadeButtonST(QStringLiteral("Text clean up"), this);
-    place(m_btnConnect, kIdConnect, kConnectRect);
-    place(m_btnHelp, kIdHelp, kHelpRect);
-    place(m_btnClearLog, kIdClearLog, kClearLogRect);
-    m_btnDebug = new QPushButton(QStringLiteral("Debug OFF"), this);
-    place(m_btnDebug, kIdDebug, kDebugRect);
+    m_btnConnect = place(new CShadeButtonST(QStringLiteral("CONNECT"), this), kIdConnect, kConnectRect);
+    m_btnHelp = place(new CShadeButtonST(QStringLiteral("Help"), this), kIdHelp, kHelpRect);
+    m_btnClearLog = place(new CShadeButtonST(QStringLiteral("Text clean up"), this), kIdClearLog, kClearLogRect);
+    m_btnDebug = place(new QPushButton(QStringLiteral("Debug OFF"), this), kIdDebug, kDebugRect);
     // The CONNECT button appears once the start-up is through (third second).
     m_btnConnect->hide();
 

@@ -252,11 +252,9 @@ uint32_t BCMenu::FindMenuChar(unsigned ch, unsigned flags, QMenu* menu) {
         return 0;
     const char32_t character = ch;
     const QString key = (QLatin1Char('&') + QString::fromUcs4(&character, 1)).toLower();
-    if (bc->actions().size() != bc->ItemCount())
-        bc->SyncWithMenu();
-    const int count = std::min<int>(static_cast<int>(bc->actions().size()), bc->ItemCount());
-    for (int position = 0; position < count; ++position)
-        if (bc->m_items[static_cast<size_t>(position)]->text.toLower().contains(key))
+    // The records are in step with the items (actionEvent).
+    for (size_t position = 0; position < bc->m_items.size(); ++position)
+        if (bc->m_items[position]->text.toLower().contains(key))
             return MakeMenuCharResult(static_cast<unsigned>(position), kMncExecute);
     return 0;
 }
@@ -339,7 +337,7 @@ QSize BCMenu::MeasureItem(const BCMenuData& item) const {
 const BCMenuData* BCMenu::StyledItem() const {
     if (!m_styledAction)
         return nullptr;
-    const qsizetype position = actions().indexOf(const_cast<QAction*>(m_styledAction));
+    const qsizetype position = actions().indexOf(m_styledAction);
     const BCMenuData* item = Item(static_cast<int>(position));
     return item && (item->flags & kMfOwnerDraw) ? item : nullptr;
 }

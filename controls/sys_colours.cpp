@@ -16,7 +16,6 @@ constexpr SysColourEntry kSysColours[] = {
     {syscolour::kMenu, 0xC8D0D4},          // 212,208,200
     {syscolour::kWindow, 0xFFFFFF},
     {syscolour::kMenuText, 0x000000},
-    {syscolour::kWindowText, 0x000000},
     {syscolour::kHighlight, 0x6A240A},     // 10,36,106
     {syscolour::kHighlightText, 0xFFFFFF},
     {syscolour::kBtnFace, 0xC8D0D4},       // 212,208,200

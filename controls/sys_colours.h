@@ -13,7 +13,6 @@ namespace syscolour {
 inline constexpr int kMenu = 4;
 inline constexpr int kWindow = 5;
 inline constexpr int kMenuText = 7;
-inline constexpr int kWindowText = 8;
 inline constexpr int kHighlight = 13;
 inline constexpr int kHighlightText = 14;
 inline constexpr int kBtnFace = 15;  // also the 3-D face
