@@ -454,23 +454,23 @@ TEST_F(MapLayers, FaintLayersDarkenTheFrameAndRegionsAddTheirColour) {
 }
 
 TEST_F(MapLayers, RegionsOfTwoPointsFillNothingAndANamedColourAddsEveryRegionFaintly) {
-    // A two-point region, a numbered one, and one whose colour is a name
-    // while the view draws in the program's own colours.
-    const std::string sector = sectiontest::kInfo + "[REGIONS]\n255 " + At(-150, -150) + "\n " + At(-100, -100) +
-                               "\n65280 " + At(0, 0) + "\n " + At(40, 0) + "\n " + At(40, 40) + "\n " + At(0, 40) +
-                               "\nRESTR " + At(-150, 50) + "\n " + At(-110, 50) + "\n " + At(-110, 90) + "\n";
+    // The view draws in the program's own colours: a region whose colour is
+    // a name is filled 0x8F7AC0 and makes every region of the frame faint.
     graph_->m_bUseSectorFileColors = 0;
-    Load(*graph_, "regions.sct", sector, "");
+    const std::string numbered = "65280 " + At(0, 0) + "\n " + At(40, 0) + "\n " + At(40, 40) + "\n " + At(0, 40) + "\n";
+    const std::string twoPoints = "RESTR " + At(-150, -150) + "\n " + At(-100, -100) + "\n";
+    const std::string named = "RESTR " + At(-150, 50) + "\n " + At(-110, 50) + "\n " + At(-110, 90) + "\n";
+
+    // A named region of two points is no region at all.
+    Load(*graph_, "two.sct", sectiontest::kInfo + "[REGIONS]\n" + twoPoints + numbered, "");
     QImage image = Render(1.0);
     EXPECT_EQ(At(image, kOrigin - 125, kOrigin - 126), kDarkBackground) << "two points";
+    EXPECT_EQ(At(image, kOrigin + 30, kOrigin + 10), Blended(Added(kScopeBackground, 0x00FF00, 70)));
+
+    Load(*graph_, "three.sct", sectiontest::kInfo + "[REGIONS]\n" + numbered + named, "");
+    image = Render(1.0);
     EXPECT_EQ(At(image, kOrigin + 30, kOrigin + 10), Blended(Added(kScopeBackground, 0x00FF00, 30)));
     EXPECT_EQ(At(image, kOrigin - 118, kOrigin + 70), Blended(Added(kScopeBackground, 0x8F7AC0, 30)));
-
-    // Without the named region every region is added at 70.
-    const std::string numbered = sector.substr(0, sector.find("RESTR"));
-    Load(*graph_, "numbered.sct", numbered, "");
-    image = Render(1.0);
-    EXPECT_EQ(At(image, kOrigin + 30, kOrigin + 10), Blended(Added(kScopeBackground, 0x00FF00, 70)));
 }
 
 TEST_F(MapLayers, ARegionNamedByADefineKeepsTheColourOfItsOwnViewsFile) {
