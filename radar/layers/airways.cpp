@@ -1,6 +1,5 @@
 // [HIGH AIRWAY] and [LOW AIRWAY], on the faint layers' bitmap: the shown
 // airways' segments, each named along its course.
-#include "common/display_helpers.h"
 #include "platform/dc.h"
 #include "radar/layers/map_layers.h"
 #include "radar/layers/map_paint_context.h"
@@ -10,14 +9,14 @@ namespace {
 
 constexpr int kMinScaledZoom = 1;
 constexpr int kNamesMinScaledZoom = 2;
-constexpr int kTextFont = 0;  // Verdana
 
 struct AirwayStyle {
     uint32_t colour;  // pen and text
     int divisor;      // the name sits at this fraction of the segment
+    MapTurnedTextCache MapLayerCaches::*names;
 };
-constexpr AirwayStyle kHighStyle = {0xD8D207, 2};
-constexpr AirwayStyle kLowStyle = {0x0AD0D5, 3};
+constexpr AirwayStyle kHighStyle = {0xD8D207, 2, &MapLayerCaches::highAirwayNames};
+constexpr AirwayStyle kLowStyle = {0x0AD0D5, 3, &MapLayerCaches::lowAirwayNames};
 
 int NameHeight(double scaleZoom) {
     return scaleZoom >= 128.0 ? 42 : scaleZoom >= 32.0 ? 28 : scaleZoom >= 4.0 ? 18 : 14;
@@ -47,8 +46,7 @@ void PaintAirways(MapPaintContext& ctx, SectorTable<SegmentRecord>& table, const
         if (!ctx.Shows(x, y, kTextReach))
             continue;
         ctx.DrawLines();
-        DrawPathText(height, r.m_szName, &dc, x, y, place.angle, style.colour, platform::RasterOp::Copy, kTextFont,
-                     platform::kTextAlignCenter | platform::kTextAlignBaseline);
+        ctx.TurnedText(ctx.caches.*style.names, i, x, y, r.m_szName, height, place.angle, style.colour);
     }
     ctx.DrawLines();
     dc.RestoreState(saved);

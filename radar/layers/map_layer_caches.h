@@ -11,6 +11,7 @@
 #include <QLine>
 #include <QPoint>
 #include <QStaticText>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,32 @@ private:
         QStaticText text;
     };
     QFont font_;
+    std::vector<Entry> entries_;
+};
+
+// Texts turned along the map (runway numbers, SID, STAR and airway names),
+// one slot per record: each is filled as a path once, on a small
+// transparent image, and afterwards only copied; a slot is drawn again when
+// its text, height, angle or colour changes (a zoom changes the last three).
+class MapTurnedTextCache {
+public:
+    struct Stamp {
+        QImage image;   // the text's pixels, transparent around them
+        QPoint anchor;  // the image pixel on the text's reference point
+    };
+    // The stamp of slot `index`: `text` (not null) filled in `colour` by the
+    // path text of the map (Verdana, centred on its baseline) at `height`,
+    // turned by `angle` degrees counter-clockwise.
+    const Stamp& Get(int index, const char* text, int height, int angle, uint32_t colour);
+
+private:
+    struct Entry {
+        std::string text;
+        int height = 0;
+        int angle = 0;
+        uint32_t colour = 0;
+        Stamp stamp;
+    };
     std::vector<Entry> entries_;
 };
 
@@ -55,4 +82,10 @@ struct MapLayerCaches {
     MapTextCache geo2Names;
     MapTextCache artccNames[3];  // [ARTCC], [ARTCC LOW], [ARTCC HIGH]
     MapTextCache ilsTexts;
+
+    MapTurnedTextCache runwayNumbers;  // two slots per runway
+    MapTurnedTextCache sidNames;
+    MapTurnedTextCache starNames;
+    MapTurnedTextCache highAirwayNames;
+    MapTurnedTextCache lowAirwayNames;
 };

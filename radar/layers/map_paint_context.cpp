@@ -1,16 +1,20 @@
 #include "radar/layers/map_paint_context.h"
 
+#include "common/display_helpers.h"
 #include "platform/dc.h"
 #include "radar/main_graph.h"
 #include "radar/section_fields.h"
 #include "radar/view_window_state.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// The path texts of the map are written in Verdana (font 0).
+constexpr int kMapPathTextFont = 0;
 }  // namespace
 
 bool IsViewDragged(const CMainGraph& view) {
@@ -51,6 +55,33 @@ const QStaticText& MapTextCache::Get(int index, const char* text, const QFont& f
         entry.text.prepare(QTransform(), font_);
     }
     return entry.text;
+}
+
+const MapTurnedTextCache::Stamp& MapTurnedTextCache::Get(int index, const char* text, int height, int angle,
+                                                         uint32_t colour) {
+    if (index >= static_cast<int>(entries_.size()))
+        entries_.resize(static_cast<size_t>(index) + 1);
+    Entry& entry = entries_[static_cast<size_t>(index)];
+    if (entry.text == text && entry.height == height && entry.angle == angle && entry.colour == colour &&
+        !entry.stamp.image.isNull())
+        return entry.stamp;
+    entry.text = text;
+    entry.height = height;
+    entry.angle = angle;
+    entry.colour = colour;
+    // Room for the text turned any way about its reference point.
+    const QFont font = platform::MakeCellFont(PathTextFontFace(kMapPathTextFont), height, 100);
+    const int width = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
+    const int reach = static_cast<int>(std::ceil(std::hypot(width / 2 + 2, height + 2)));
+    entry.stamp.anchor = QPoint(reach, reach);
+    entry.stamp.image = QImage(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+    if (entry.stamp.image.isNull())
+        return entry.stamp;
+    entry.stamp.image.fill(Qt::transparent);
+    platform::Dc dc(&entry.stamp.image);
+    DrawPathText(height, text, &dc, reach, reach, angle, colour, platform::RasterOp::Copy, kMapPathTextFont,
+                 platform::kTextAlignCenter | platform::kTextAlignBaseline);
+    return entry.stamp;
 }
 
 MapPaintContext::MapPaintContext(CMainGraph& view, platform::Dc& dc)
@@ -97,4 +128,13 @@ void MapPaintContext::DrawLines() {
 void MapPaintContext::Text(MapTextCache& cache, int slot, int x, int y, const char* text) {
     if (text && *text)
         dc.DrawStaticText(x, y, cache.Get(slot, text, dc.Font()));
+}
+
+void MapPaintContext::TurnedText(MapTurnedTextCache& cache, int slot, int x, int y, const char* text, int height,
+                                 int angle, uint32_t colour) {
+    if (!text || !*text || height <= 0 || !Shows(x, y, kTextReach))
+        return;
+    const MapTurnedTextCache::Stamp& stamp = cache.Get(slot, text, height, angle, colour);
+    if (!stamp.image.isNull())
+        dc.Painter().drawImage(x - stamp.anchor.x(), y - stamp.anchor.y(), stamp.image);
 }

@@ -81,6 +81,11 @@ public:
     // A text of a record at (x, y) by the current alignment, colour and font,
     // laid out once in `cache`'s slot `slot`.
     void Text(MapTextCache& cache, int slot, int x, int y, const char* text);
+    // A text filled in `colour`, turned by `angle` degrees counter-clockwise
+    // about (x, y), centred on its baseline there: the map's path text
+    // (Verdana, `height` pixels), kept in `cache`'s slot `slot`.
+    void TurnedText(MapTurnedTextCache& cache, int slot, int x, int y, const char* text, int height, int angle,
+                    uint32_t colour);
 
 private:
     QRect visible_;  // the client area in view coordinates

@@ -1,7 +1,6 @@
 // [SID] and [STAR]: the segments of the procedures ticked in the
 // sector-element window, with the procedure's name on its first segment,
 // or, in leg mode, every leg's bearing and length.
-#include "common/display_helpers.h"
 #include "common/text_helpers.h"
 #include "platform/dc.h"
 #include "radar/layers/map_layers.h"
@@ -17,15 +16,15 @@ namespace {
 
 constexpr int kMinScaledZoom = 2;
 constexpr int kLabelsMinScaledZoom = 8;
-constexpr int kTextFont = 0;  // Verdana
 constexpr double kPi = 3.14159265358979323846;
 
 struct ProcedureStyle {
     uint32_t pen;
     uint32_t fill;
+    MapTurnedTextCache MapLayerCaches::*names;
 };
-constexpr ProcedureStyle kSidStyle = {0x28BA3E, 0x1F7C2D};
-constexpr ProcedureStyle kStarStyle = {0x1500D5, 0x1000A4};
+constexpr ProcedureStyle kSidStyle = {0x28BA3E, 0x1F7C2D, &MapLayerCaches::sidNames};
+constexpr ProcedureStyle kStarStyle = {0x1500D5, 0x1000A4, &MapLayerCaches::starNames};
 
 int LabelHeight(double scaleZoom) {
     return scaleZoom >= 512.0 ? 30 : scaleZoom >= 128.0 ? 20 : scaleZoom >= 8.0 ? 14 : 10;
@@ -78,8 +77,7 @@ void PaintProcedures(MapPaintContext& ctx, SectorTable<SegmentRecord>& table, co
         if (!ctx.Shows(x, y, kTextReach))
             continue;
         ctx.DrawLines();
-        DrawPathText(height, text, &dc, x, y, place.angle, style.fill, platform::RasterOp::Copy, kTextFont,
-                     platform::kTextAlignCenter | platform::kTextAlignBaseline);
+        ctx.TurnedText(ctx.caches.*style.names, i, x, y, text, height, place.angle, style.fill);
     }
     ctx.DrawLines();
     dc.RestoreState(saved);

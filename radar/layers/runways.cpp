@@ -1,6 +1,5 @@
 // Runways: a wide line from threshold to threshold, and close in, each
 // end's number turned along the runway.
-#include "common/display_helpers.h"
 #include "common/text_helpers.h"
 #include "platform/dc.h"
 #include "radar/display_switches.h"
@@ -14,15 +13,8 @@ constexpr int kMinScaledZoom = 32;
 constexpr int kNumbersMinScaledZoom = 64;
 constexpr uint32_t kRunwayColour = 0x343434;
 constexpr uint32_t kNumberColour = 0x269FA6;
-constexpr int kNumberFont = 0;  // Verdana
 
 int NumberHeight(double scaleZoom) { return scaleZoom >= 2048.0 ? 42 : scaleZoom >= 1024.0 ? 28 : 14; }
-
-void Number(MapPaintContext& ctx, const char* text, int x, int y, double angle, int height) {
-    if (ctx.Shows(x, y, 4 * height))
-        DrawPathText(height, text, &ctx.dc, x, y, angle, kNumberColour, platform::RasterOp::Copy, kNumberFont,
-                     platform::kTextAlignCenter | platform::kTextAlignBaseline);
-}
 
 }  // namespace
 
@@ -45,8 +37,10 @@ void PaintRunways(MapPaintContext& ctx) {
             dc.DrawLines(&line, 1);
         }
         if (numbers) {
-            Number(ctx, runway.m_szEnd1, p1.x, p1.y, -runway.m_nHeading, height);
-            Number(ctx, runway.m_szEnd2, p2.x, p2.y, 180.0 - runway.m_nHeading, height);
+            ctx.TurnedText(ctx.caches.runwayNumbers, 2 * i, p1.x, p1.y, runway.m_szEnd1, height, -runway.m_nHeading,
+                           kNumberColour);
+            ctx.TurnedText(ctx.caches.runwayNumbers, 2 * i + 1, p2.x, p2.y, runway.m_szEnd2, height,
+                           180 - runway.m_nHeading, kNumberColour);
         }
     }
     dc.RestoreState(saved);
