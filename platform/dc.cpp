@@ -901,21 +901,22 @@ void WriteThinLine(uchar* bits, qsizetype bytesPerLine, int width, int height, i
     }
 }
 
-// Cell and font ascents of the last font asked for (text of many map items
-// is drawn in the same few fonts; measuring costs more than drawing).
-struct TextAscents {
-    int cell;
-    qreal font;
+// The cell of the last font asked for and its own ascent (the texts of
+// many map items are drawn in the same few fonts; measuring costs more than
+// drawing).
+struct StaticTextMetrics {
+    CellMetrics cell;
+    qreal fontAscent;
 };
 
-TextAscents AscentsOf(const QFont& font) {
+StaticTextMetrics StaticTextMetricsOf(const QFont& font) {
     thread_local QFont last;
-    thread_local TextAscents ascents{-1, 0};
-    if (ascents.cell < 0 || !(last == font)) {
+    thread_local StaticTextMetrics metrics{{-1, 0}, 0};
+    if (metrics.cell.ascent < 0 || !(last == font)) {
         last = font;
-        ascents = {CellMetricsOf(font).ascent, QFontMetricsF(font).ascent()};
+        metrics = {CellMetricsOf(font), QFontMetricsF(font).ascent()};
     }
-    return ascents;
+    return metrics;
 }
 
 }  // namespace
@@ -968,7 +969,9 @@ void Dc::DrawStaticText(int x, int y, const QStaticText& text) {
         SetBackgroundTransparent(transparent);
         return;
     }
-    const TextAscents ascents = AscentsOf(state_.font);
+    // Placed as TextOrigin places a text, with the width the static text
+    // already knows.
+    const StaticTextMetrics metrics = StaticTextMetricsOf(state_.font);
     const int width = qRound(text.size().width());
     switch (state_.textAlign & kTextAlignHorizontalMask) {
     case kTextAlignCenter: x -= width / 2; break;
@@ -976,15 +979,15 @@ void Dc::DrawStaticText(int x, int y, const QStaticText& text) {
     default: break;
     }
     switch (state_.textAlign & kTextAlignVerticalMask) {
-    case kTextAlignBaseline: y -= ascents.cell; break;
-    case kTextAlignBottom: y -= CellMetricsOf(state_.font).height(); break;
+    case kTextAlignBaseline: y -= metrics.cell.ascent; break;
+    case kTextAlignBottom: y -= metrics.cell.height(); break;
     default: break;
     }
     // A static text's top-left point sits one font ascent above its
     // baseline; TextOut puts the baseline one cell ascent below the cell's
     // top.
     painter_.setPen(ToQColor(state_.textColour));
-    painter_.drawStaticText(QPointF(x, y + ascents.cell - ascents.font), text);
+    painter_.drawStaticText(QPointF(x, y + metrics.cell.ascent - metrics.fontAscent), text);
     painter_.setPen(state_.pen);
 }
 

@@ -14,8 +14,8 @@ class MapPaintContext;
 
 void PaintAirports(MapPaintContext& ctx);  // airports.cpp
 void PaintRunways(MapPaintContext& ctx);   // runways.cpp
-void PaintVors(MapPaintContext& ctx);      // vors.cpp
-void PaintNdbs(MapPaintContext& ctx);      // ndbs.cpp
+void PaintVors(MapPaintContext& ctx);      // navaids.cpp
+void PaintNdbs(MapPaintContext& ctx);      // navaids.cpp
 void PaintFixes(MapPaintContext& ctx);     // fixes.cpp
 void PaintLabels(MapPaintContext& ctx);    // labels.cpp
 void PaintGeo(MapPaintContext& ctx);       // geo.cpp

@@ -341,28 +341,25 @@ std::vector<QLine> MixedLines() {
     return lines;
 }
 
-QImage LinesOneByOne(const std::vector<QLine>& lines, PenStyle style, int width, RasterOp op) {
+// The lines drawn one by one with MoveTo and LineTo, or at once; then a
+// line from where the current position was left.
+QImage DrawnLines(const std::vector<QLine>& lines, PenStyle style, int width, RasterOp op, bool atOnce) {
     QImage image = Pattern();
     Dc dc(&image);
     dc.SetViewportOrg(20, 30);
     dc.SetRasterOp(op);
     dc.SelectPen(style, kRed, width);
-    for (const QLine& l : lines) {
-        dc.MoveTo(l.x1(), l.y1());
-        dc.LineTo(l.x2(), l.y2());
+    if (atOnce) {
+        dc.MoveTo(1, 2);
+        dc.DrawLines(lines.data(), static_cast<int>(lines.size()));
+    } else {
+        for (const QLine& l : lines) {
+            dc.MoveTo(l.x1(), l.y1());
+            dc.LineTo(l.x2(), l.y2());
+        }
+        dc.MoveTo(1, 2);
     }
-    return image;
-}
-
-QImage LinesAtOnce(const std::vector<QLine>& lines, PenStyle style, int width, RasterOp op) {
-    QImage image = Pattern();
-    Dc dc(&image);
-    dc.SetViewportOrg(20, 30);
-    dc.SetRasterOp(op);
-    dc.SelectPen(style, kRed, width);
-    dc.MoveTo(1, 2);
-    dc.DrawLines(lines.data(), static_cast<int>(lines.size()));
-    dc.LineTo(1, 12);  // from where the current position was
+    dc.LineTo(1, 12);
     return image;
 }
 
@@ -382,18 +379,9 @@ TEST(DcLines, ManyAtOnceDrawWhatLineToDrawsOneByOne) {
         {"thin under XOR", PenStyle::Solid, 1, RasterOp::Xor},
     };
     const std::vector<QLine> lines = MixedLines();
-    for (const Case& c : cases) {
-        QImage oneByOne = LinesOneByOne(lines, c.style, c.width, c.op);
-        {
-            Dc dc(&oneByOne);
-            dc.SetViewportOrg(20, 30);
-            dc.SetRasterOp(c.op);
-            dc.SelectPen(c.style, kRed, c.width);
-            dc.MoveTo(1, 2);
-            dc.LineTo(1, 12);
-        }
-        EXPECT_EQ(LinesAtOnce(lines, c.style, c.width, c.op), oneByOne) << c.name;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawnLines(lines, c.style, c.width, c.op, true), DrawnLines(lines, c.style, c.width, c.op, false))
+            << c.name;
 }
 
 TEST(DcStaticText, PlacedAndColouredAsTextOutPlacesIt) {
