@@ -7,8 +7,8 @@
 #include <QTransform>
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -235,7 +235,9 @@ constexpr int64_t kMaxWalkedLine = int64_t{1} << 30;
 // The blends of AlphaBlend, per byte (one channel), rounded to the
 // nearest: d = (s x a + d x (255 - a)) / 255, and d = d + s x a / 255 held
 // at 255.  Sixteen bytes at a time where the processor has SSE2.
-inline uchar MixByte(uint32_t s, uint32_t d, uint32_t a) { return static_cast<uchar>((s * a + d * (255 - a) + 127) / 255); }
+inline uchar MixByte(uint32_t s, uint32_t d, uint32_t a) {
+    return static_cast<uchar>((s * a + d * (255 - a) + 127) / 255);
+}
 
 inline uchar AddScaledByte(uint32_t s, uint32_t d, uint32_t a) {
     const uint32_t sum = (s * a + 127) / 255 + d;
@@ -681,8 +683,8 @@ bool Dc::Polygon(const QPoint* points, int count) {
 
 void Dc::AlphaBlend(int x, int y, const QImage& source, int constantAlpha, bool perPixelAlpha) {
     const int a = std::clamp(constantAlpha, 0, 255);
-    if (source.format() == QImage::Format_RGB32 && image_ && image_->format() == QImage::Format_RGB32 &&
-        WritableInPlace(image_) && painter_.isActive()) {
+    if (source.format() == QImage::Format_RGB32 && WritableInPlace(image_) &&
+        image_->format() == QImage::Format_RGB32 && painter_.isActive()) {
         // A source without alpha over the whole-frame back buffer, the map's
         // case: the same arithmetic byte by byte, in place (the alpha bytes
         // stay 255 either way).

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -136,6 +137,20 @@ constexpr Place kRegion{60, 120};       // a 40 x 40 square
 
 std::string East(Place p, int length = 40) { return Segment(p.x, p.y, p.x + length, p.y); }
 
+// A region of [REGIONS]: the colour on its first point, the other points on
+// lines of their own that begin with a blank.
+std::string Region(const std::string& colour, std::initializer_list<Place> points) {
+    std::string text;
+    for (const Place& p : points)
+        text += (text.empty() ? colour + " " : std::string(" ")) + At(p.x, p.y) + "\n";
+    return text;
+}
+
+// A square region of 40 pixels with its top-left corner at `p`.
+std::string Square(const std::string& colour, Place p) {
+    return Region(colour, {p, {p.x + 40, p.y}, {p.x + 40, p.y + 40}, {p.x, p.y + 40}});
+}
+
 std::string TestSector() {
     return sectiontest::kInfo +                                                   //
            "[AIRPORT]\nQQTA 118.1 " + At(kAirport.x, kAirport.y) + "\n" +         //
@@ -153,8 +168,7 @@ std::string TestSector() {
            "[ARTCC]\n" + Columns("ZONE", 11, East(kArtcc)) +                     //
            "[ARTCC LOW]\n" + Columns("LOW", 11, East(kArtccLow)) +               //
            "[ARTCC HIGH]\n" + Columns("HIGH", 11, East(kArtccHigh)) +            //
-           "[REGIONS]\n65280 " + At(kRegion.x, kRegion.y) + "\n " + At(kRegion.x + 40, kRegion.y) + "\n " +
-           At(kRegion.x + 40, kRegion.y + 40) + "\n " + At(kRegion.x, kRegion.y + 40) + "\n";
+           "[REGIONS]\n" + Square("65280", kRegion);
 }
 
 const char kTestData[] = "[ILS]\r\nQQTA 27 270 110.300 IQT\r\n";
@@ -168,13 +182,14 @@ public:
     int index = 0;
 };
 
+// Every display switch; the tests turn them all on.
 int* const kDisplaySwitches[] = {
-    &g_bDisplayVOR, &g_bDisplayVORname, &g_bDisplayVORfreq, &g_bDisplayNDB,  &g_bDisplayNDBname,
-    &g_bDisplayNDBfreq, &g_bDisplayFIX, &g_bDisplayFIXname, &g_bDisplayLAB,  &g_bDisplayAPT,
-    &g_bDisplayAPTname, &g_bDisplayAPTfreq, &g_bDisplayRWY, &g_bDisplayRWYname, &g_bDisplayART,
-    &g_bDisplayARTname, &g_bDisplayARL, &g_bDisplayARLname, &g_bDisplayARH,  &g_bDisplayARHname,
-    &g_bDisplayAWL, &g_bDisplayAWH, &g_bDisplayGEO, &g_bDisplayGEO2,         &g_bFilterGEO,
-    &g_bDisplayILS, &g_bDisplaySID, &g_bDisplaySTAR, &g_bDisplayRGN,
+    &g_bDisplayVOR,     &g_bDisplayVORname, &g_bDisplayVORfreq, &g_bDisplayNDB,     &g_bDisplayNDBname,
+    &g_bDisplayNDBfreq, &g_bDisplayFIX,     &g_bDisplayFIXname, &g_bDisplayLAB,     &g_bDisplayAPT,
+    &g_bDisplayAPTname, &g_bDisplayAPTfreq, &g_bDisplayRWY,     &g_bDisplayRWYname, &g_bDisplayART,
+    &g_bDisplayARTname, &g_bDisplayARL,     &g_bDisplayARLname, &g_bDisplayARH,     &g_bDisplayARHname,
+    &g_bDisplayAWL,     &g_bDisplayAWH,     &g_bDisplayGEO,     &g_bDisplayGEO2,    &g_bFilterGEO,
+    &g_bDisplayILS,     &g_bDisplaySID,     &g_bDisplaySTAR,    &g_bDisplayRGN,
 };
 
 class MapLayers : public ::testing::Test {
@@ -182,8 +197,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.ok());
         saved_.Save();
-        for (int* s : kDisplaySwitches)
+        for (int* s : kDisplaySwitches) {
             savedSwitches_.push_back(*s);
+            *s = 1;
+        }
         ResetSettingsToDefaults();
         g_nRings = 1;  // "5 Nm": with no range, no ring at all
         g_bAntiCollision = 1;
@@ -457,9 +474,9 @@ TEST_F(MapLayers, RegionsOfTwoPointsFillNothingAndANamedColourAddsEveryRegionFai
     // The view draws in the program's own colours: a region whose colour is
     // a name is filled 0x8F7AC0 and makes every region of the frame faint.
     graph_->m_bUseSectorFileColors = 0;
-    const std::string numbered = "65280 " + At(0, 0) + "\n " + At(40, 0) + "\n " + At(40, 40) + "\n " + At(0, 40) + "\n";
-    const std::string twoPoints = "RESTR " + At(-150, -150) + "\n " + At(-100, -100) + "\n";
-    const std::string named = "RESTR " + At(-150, 50) + "\n " + At(-110, 50) + "\n " + At(-110, 90) + "\n";
+    const std::string numbered = Square("65280", {0, 0});
+    const std::string twoPoints = Region("RESTR", {{-150, -150}, {-100, -100}});
+    const std::string named = Region("RESTR", {{-150, 50}, {-110, 50}, {-110, 90}});
 
     // A named region of two points is no region at all.
     Load(*graph_, "two.sct", sectiontest::kInfo + "[REGIONS]\n" + twoPoints + numbered, "");
@@ -477,8 +494,7 @@ TEST_F(MapLayers, ARegionNamedByADefineKeepsTheColourOfItsOwnViewsFile) {
     // Both views draw in the sector file's colours; the second loads a file
     // that defines the same name with another colour.
     auto withZone = [](const char* value) {
-        return std::string("#define ZONE ") + value + "\n" + sectiontest::kInfo + "[REGIONS]\nZONE " + At(0, 0) +
-               "\n " + At(40, 0) + "\n " + At(40, 40) + "\n " + At(0, 40) + "\n";
+        return std::string("#define ZONE ") + value + "\n" + sectiontest::kInfo + "[REGIONS]\n" + Square("ZONE", {0, 0});
     };
     graph_->m_bUseSectorFileColors = 1;
     Load(*graph_, "red.sct", withZone("255"), "");
