@@ -903,24 +903,6 @@ void WriteThinLine(uchar* bits, qsizetype bytesPerLine, int width, int height, i
     }
 }
 
-// The cell of the last font asked for and its own ascent (the texts of
-// many map items are drawn in the same few fonts; measuring costs more than
-// drawing).
-struct StaticTextMetrics {
-    CellMetrics cell;
-    qreal fontAscent;
-};
-
-StaticTextMetrics StaticTextMetricsOf(const QFont& font) {
-    thread_local QFont last;
-    thread_local StaticTextMetrics metrics{{-1, 0}, 0};
-    if (metrics.cell.ascent < 0 || !(last == font)) {
-        last = font;
-        metrics = {CellMetricsOf(font), QFontMetricsF(font).ascent()};
-    }
-    return metrics;
-}
-
 }  // namespace
 
 void Dc::DrawLines(const QLine* lines, int count) {
@@ -971,9 +953,17 @@ void Dc::DrawStaticText(int x, int y, const QStaticText& text) {
         SetBackgroundTransparent(transparent);
         return;
     }
+    // Measuring costs more than drawing: the texts of many items share a
+    // few fonts, so the last font's measures are kept.
+    if (measuredCellAscent_ < 0 || !(measuredFont_ == state_.font)) {
+        const CellMetrics cell = CellMetricsOf(state_.font);
+        measuredFont_ = state_.font;
+        measuredCellAscent_ = cell.ascent;
+        measuredCellHeight_ = cell.height();
+        measuredFontAscent_ = QFontMetricsF(state_.font).ascent();
+    }
     // Placed as TextOrigin places a text, with the width the static text
     // already knows.
-    const StaticTextMetrics metrics = StaticTextMetricsOf(state_.font);
     const int width = qRound(text.size().width());
     switch (state_.textAlign & kTextAlignHorizontalMask) {
     case kTextAlignCenter: x -= width / 2; break;
@@ -981,15 +971,15 @@ void Dc::DrawStaticText(int x, int y, const QStaticText& text) {
     default: break;
     }
     switch (state_.textAlign & kTextAlignVerticalMask) {
-    case kTextAlignBaseline: y -= metrics.cell.ascent; break;
-    case kTextAlignBottom: y -= metrics.cell.height(); break;
+    case kTextAlignBaseline: y -= measuredCellAscent_; break;
+    case kTextAlignBottom: y -= measuredCellHeight_; break;
     default: break;
     }
     // A static text's top-left point sits one font ascent above its
     // baseline; TextOut puts the baseline one cell ascent below the cell's
     // top.
     painter_.setPen(ToQColor(state_.textColour));
-    painter_.drawStaticText(QPointF(x, y + metrics.cell.ascent - metrics.fontAscent), text);
+    painter_.drawStaticText(QPointF(x, y + measuredCellAscent_ - measuredFontAscent_), text);
     painter_.setPen(state_.pen);
 }
 

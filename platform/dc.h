@@ -270,6 +270,11 @@ private:
     QPainter painter_;
     State state_;
     std::vector<State> saved_;
+    // The font DrawStaticText measured last, and its measures.
+    QFont measuredFont_;
+    int measuredCellAscent_ = -1;
+    int measuredCellHeight_ = 0;
+    qreal measuredFontAscent_ = 0;
 };
 
 }  // namespace platform

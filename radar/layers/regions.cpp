@@ -64,6 +64,7 @@ void FillRegionPolygon(MapPaintContext& ctx, const RegionPoint* points, int coun
         return;
     int opacity = kOpacity;
     QRect filled;
+    bool complete = true;
     {
         platform::Dc dc(bitmap);
         // The bitmap's origin is the window's top-left corner.
@@ -83,7 +84,8 @@ void FillRegionPolygon(MapPaintContext& ctx, const RegionPoint* points, int coun
                 } catch (const std::bad_alloc&) {
                     ctx.view.ViewLogStyle(0, logcolour::kRed);
                     ctx.view.ViewLogLine("Error : Can't allocate RAM for %d points", n);
-                    return;
+                    complete = false;
+                    break;
                 }
                 QRect bounds(points[start].m_nX, points[start].m_nY, 1, 1);
                 for (int i = 0; i < n; ++i) {
@@ -104,8 +106,10 @@ void FillRegionPolygon(MapPaintContext& ctx, const RegionPoint* points, int coun
             start = end;
         }
     }
+    // What was filled is cleared before the next frame, even when the layer
+    // stopped without being added to this one.
     caches.regionDirty = filled.intersected(bitmap->rect());
-    if (caches.regionDirty.isEmpty())
+    if (!complete || caches.regionDirty.isEmpty())
         return;
     // Only the filled part holds anything to add.
     const QRect& area = caches.regionDirty;
