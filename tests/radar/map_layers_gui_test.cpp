@@ -514,6 +514,35 @@ TEST_F(MapLayers, ARegionNamedByADefineKeepsTheColourOfItsOwnViewsFile) {
 
 // ---- Labels of the line layers ---------------------------------------------
 
+TEST_F(MapLayers, LegLabelsOnlyOnLegsLongerThanOneMileOnScreen) {
+    // At a scaled zoom of 8 a leg of 8 pixels is 1.0 NM on screen (no
+    // label) and one of 9 pixels is longer (labelled).
+    const std::string sector = sectiontest::kInfo + "[SID]\n" + Columns("SHORT", 26, Segment(-100, 50, -92, 50)) +
+                               Columns("LONG", 26, Segment(100, 50, 109, 50));
+    Load(*graph_, "legs.sct", sector, "");
+    g_bSidStarLegLabels = 1;
+    const QImage image = Render(8.0);
+    g_bSidStarLegLabels = 0;
+    const uint32_t label = Blended(0x1F7C2D);
+    // An eastbound leg's label sits up and left of its first third.
+    EXPECT_EQ(CountNear(image, label, -100 - 14, 50 - 22, 30), 0);
+    EXPECT_GT(CountNear(image, label, 100 - 14, 50 - 22, 30), 0);
+}
+
+TEST_F(MapLayers, TextsOfHugeNumbersAreCutNotOverrun) {
+    // A frequency of 1e300 writes 300 digits with "%.3f": the texts of the
+    // airport, the VOR and the localizer are cut to their buffers.
+    const std::string sector = sectiontest::kInfo + "[AIRPORT]\nQQTA 1e300 " + At(kAirport.x, kAirport.y) + "\n" +
+                               "[RUNWAY]\n09 27 090 270 " +
+                               Segment(kAirport.x, kAirport.y, kAirport.x + 2, kAirport.y) + "\n" +
+                               "[VOR]\nQTA 1e300 " + At(kVor.x, kVor.y) + "\n";
+    Load(*graph_, "huge.sct", sector, "[ILS]\r\nQQTA 27 270 1e300 IQT\r\n[AIRPORTS ALTITUDES]\r\nQQTA 45\r\n");
+    const QImage image = Render(16.0);
+    EXPECT_GT(CountNear(image, Blended(0xCE4604), kVor.x + 40, kVor.y + 30, 30, kTextTolerance), 0)
+        << "the VOR's frequency, cut";
+}
+
+
 TEST(SegmentTextPlace, KeepsTheTextUprightAndOffsetToItsSide) {
     // a = atan2(dy, dx) in degrees; angle = whole part of 180 - a, turned
     // by 180 between 91 and 269; past 360 it wraps and the offset is +16.
