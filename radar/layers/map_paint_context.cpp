@@ -13,8 +13,10 @@
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-// The path texts of the map are written in Verdana (font 0).
+// The path texts of the map are written in Verdana (font 0), in the weight
+// DrawPathText gives its fonts.
 constexpr int kMapPathTextFont = 0;
+constexpr int kPathTextWeight = 100;
 }  // namespace
 
 bool IsViewDragged(const CMainGraph& view) {
@@ -69,18 +71,32 @@ const MapTurnedTextCache::Stamp& MapTurnedTextCache::Get(int index, const char* 
     entry.height = height;
     entry.angle = angle;
     entry.colour = colour;
-    // Room for the text turned any way about its reference point.
-    const QFont font = platform::MakeCellFont(PathTextFontFace(kMapPathTextFont), height, 100);
+    // Room for the text turned any way about its reference point (in the
+    // font DrawPathText makes), then cut to what it filled.
+    const QFont font = platform::MakeCellFont(PathTextFontFace(kMapPathTextFont), height, kPathTextWeight);
     const int width = QFontMetrics(font).horizontalAdvance(QString::fromLatin1(text));
     const int reach = static_cast<int>(std::ceil(std::hypot(width / 2 + 2, height + 2)));
-    entry.stamp.anchor = QPoint(reach, reach);
-    entry.stamp.image = QImage(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
-    if (entry.stamp.image.isNull())
+    QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+    entry.stamp = Stamp();
+    if (image.isNull())
         return entry.stamp;
-    entry.stamp.image.fill(Qt::transparent);
-    platform::Dc dc(&entry.stamp.image);
-    DrawPathText(height, text, &dc, reach, reach, angle, colour, platform::RasterOp::Copy, kMapPathTextFont,
-                 platform::kTextAlignCenter | platform::kTextAlignBaseline);
+    image.fill(Qt::transparent);
+    {
+        platform::Dc dc(&image);
+        DrawPathText(height, text, &dc, reach, reach, angle, colour, platform::RasterOp::Copy, kMapPathTextFont,
+                     platform::kTextAlignCenter | platform::kTextAlignBaseline);
+    }
+    QRect filled;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]))
+                filled |= QRect(x, y, 1, 1);
+    }
+    if (filled.isEmpty())
+        filled = QRect(reach, reach, 1, 1);
+    entry.stamp.image = image.copy(filled);
+    entry.stamp.anchor = QPoint(reach, reach) - filled.topLeft();
     return entry.stamp;
 }
 
