@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <strings.h>
 #include <tuple>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -214,6 +219,77 @@ QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool ita
 }
 
 // ---------------------------------------------------------------- Dc
+
+namespace {
+
+// The image can be written straight into, the painter drawing into the same
+// memory (no other copy shares it, and its pixels are 32-bit).
+bool WritableInPlace(const QImage* image) {
+    return image && image->isDetached() &&
+           (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+// Beyond a billion pixels a line's walk would overflow its arithmetic.
+constexpr int64_t kMaxWalkedLine = int64_t{1} << 30;
+
+// The blends of AlphaBlend, per byte (one channel), rounded to the
+// nearest: d = (s x a + d x (255 - a)) / 255, and d = d + s x a / 255 held
+// at 255.  Sixteen bytes at a time where the processor has SSE2.
+inline uchar MixByte(uint32_t s, uint32_t d, uint32_t a) {
+    return static_cast<uchar>((s * a + d * (255 - a) + 127) / 255);
+}
+
+inline uchar AddScaledByte(uint32_t s, uint32_t d, uint32_t a) {
+    const uint32_t sum = (s * a + 127) / 255 + d;
+    return static_cast<uchar>(sum > 255 ? 255 : sum);
+}
+
+#ifdef __SSE2__
+// x / 255 rounded, for x up to 65,025 in each 16-bit lane.
+inline __m128i DivideBy255(__m128i x) {
+    const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+void MixBytes(const uchar* s, uchar* d, int n, int a) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sa = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i da = _mm_set1_epi16(static_cast<short>(255 - a));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), sa),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), da));
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), sa),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), da));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(DivideBy255(lo), DivideBy255(hi)));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = MixByte(s[i], d[i], static_cast<uint32_t>(a));
+}
+
+void AddScaledBytes(const uchar* s, uchar* d, int n, int a) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sa = _mm_set1_epi16(static_cast<short>(a));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = DivideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), sa));
+        const __m128i hi = DivideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), sa));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), dv));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = AddScaledByte(s[i], d[i], static_cast<uint32_t>(a));
+}
+
+}  // namespace
 
 Dc::Dc(QImage* image) : image_(image) {
     if (image_ && !image_->isNull())
@@ -607,6 +683,26 @@ bool Dc::Polygon(const QPoint* points, int count) {
 
 void Dc::AlphaBlend(int x, int y, const QImage& source, int constantAlpha, bool perPixelAlpha) {
     const int a = std::clamp(constantAlpha, 0, 255);
+    if (source.format() == QImage::Format_RGB32 && WritableInPlace(image_) &&
+        image_->format() == QImage::Format_RGB32 && painter_.isActive()) {
+        // A source without alpha over the whole-frame back buffer, the map's
+        // case: the same arithmetic byte by byte, in place (the alpha bytes
+        // stay 255 either way).
+        const QPoint at = painter_.transform().map(QPoint(x, y));
+        const QRect area = QRect(at, source.size()).intersected(image_->rect());
+        if (area.isEmpty())
+            return;
+        const int bytes = area.width() * 4;
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            const uchar* s = source.constScanLine(row - at.y()) + (area.left() - at.x()) * 4;
+            uchar* d = image_->scanLine(row) + area.left() * 4;
+            if (perPixelAlpha)
+                AddScaledBytes(s, d, bytes, a);
+            else
+                MixBytes(s, d, bytes, a);
+        }
+        return;
+    }
     auto mix = [](int s, int d, int keep) { return std::min(255, (s + 127) / 255 + (d * keep + 127) / 255); };
     if (perPixelAlpha) {
         Compose(x, y, source, [a, mix](QRgb s, QRgb d) {
@@ -736,6 +832,155 @@ void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     // general blending).
     Paint(placed.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1),
           [&](QPainter& p) { p.fillPath(placed, brush); });
+}
+
+namespace {
+
+// Writes the pixels of one thin line from `from` to `to` (device
+// coordinates, last pixel left out) into a 32-bit image of width x height:
+// the same walk as Dc::DrawThinLine, started at the first step that can
+// fall inside the image, so a line reaching far outside costs no more than
+// its visible part.
+void WriteThinLine(uchar* bits, qsizetype bytesPerLine, int width, int height, int64_t x0, int64_t y0, int64_t x1,
+                   int64_t y1, QRgb pixel) {
+    const int64_t dx = x1 - x0;
+    const int64_t dy = y1 - y0;
+    const int64_t ax = dx < 0 ? -dx : dx;
+    const int64_t ay = dy < 0 ? -dy : dy;
+    const bool xMajor = ax >= ay;
+    // Along the major axis u every step moves one pixel; the minor axis v
+    // moves after step j when the error term is positive, so after i steps
+    // it has moved floor((2 minor i + major - 1) / (2 major)) times.
+    const int64_t major = xMajor ? ax : ay;
+    const int64_t minor = xMajor ? ay : ax;
+    const int64_t su = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int64_t sv = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const int64_t u0 = xMajor ? x0 : y0;
+    const int64_t v0 = xMajor ? y0 : x0;
+    const int64_t uSize = xMajor ? width : height;
+    const int64_t vSize = xMajor ? height : width;
+    if (major == 0)
+        return;
+    // Steps whose major coordinate lies inside the image.
+    int64_t first = su > 0 ? -u0 : u0 - uSize + 1;
+    int64_t last = su > 0 ? uSize - 1 - u0 : u0;  // inclusive
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, major - 1);
+    if (first > last)
+        return;
+    // Narrow them by the minor coordinate (an estimate widened by two
+    // steps; every pixel is checked below anyway).
+    if (minor > 0) {
+        const double perStep = static_cast<double>(minor) / static_cast<double>(major);
+        const double vFirst = sv > 0 ? static_cast<double>(-1 - v0) : static_cast<double>(v0 - vSize);
+        const double vLast = sv > 0 ? static_cast<double>(vSize - v0) : static_cast<double>(v0 + 1);
+        const double lo = std::floor(vFirst / perStep) - 2;
+        const double hi = std::ceil(vLast / perStep) + 2;
+        if (lo > static_cast<double>(first))
+            first = lo > static_cast<double>(last) ? last + 1 : static_cast<int64_t>(lo);
+        if (hi < static_cast<double>(last))
+            last = hi < static_cast<double>(first) ? first - 1 : static_cast<int64_t>(hi);
+        if (first > last)
+            return;
+    } else if (v0 < 0 || v0 >= vSize) {
+        return;
+    }
+    const int64_t moved = (2 * minor * first + major - 1) / (2 * major);
+    int64_t error = 2 * minor - major + 2 * minor * first - 2 * major * moved;
+    int64_t u = u0 + su * first;
+    int64_t v = v0 + sv * moved;
+    for (int64_t i = first; i <= last; ++i) {
+        const int64_t x = xMajor ? u : v;
+        const int64_t y = xMajor ? v : u;
+        if (x >= 0 && x < width && y >= 0 && y < height)
+            reinterpret_cast<QRgb*>(bits + y * bytesPerLine)[x] = pixel;
+        if (error > 0) {
+            v += sv;
+            error -= 2 * major;
+        }
+        error += 2 * minor;
+        u += su;
+    }
+}
+
+}  // namespace
+
+void Dc::DrawLines(const QLine* lines, int count) {
+    if (!lines || count <= 0 || !painter_.isActive() || state_.pen.style() == Qt::NoPen)
+        return;
+    const QTransform& transform = painter_.transform();
+    const bool copy = state_.rop == RasterOp::Copy;
+    if (copy && state_.penStyle == PenStyle::Solid && state_.pen.width() <= 1 &&
+        transform.type() <= QTransform::TxTranslate && WritableInPlace(image_)) {
+        // The painter draws straight into the image's memory too, so both
+        // write the same pixels.
+        const int ox = static_cast<int>(transform.dx());
+        const int oy = static_cast<int>(transform.dy());
+        const QRgb pixel = state_.pen.color().rgb() | 0xFF000000u;
+        uchar* bits = image_->bits();
+        const qsizetype stride = image_->bytesPerLine();
+        for (int i = 0; i < count; ++i) {
+            const QLine& l = lines[i];
+            // Such a line is the painter's to clip.
+            if (std::abs(int64_t{l.x2()} - l.x1()) > kMaxWalkedLine ||
+                std::abs(int64_t{l.y2()} - l.y1()) > kMaxWalkedLine) {
+                painter_.drawLine(l);
+                continue;
+            }
+            WriteThinLine(bits, stride, image_->width(), image_->height(), int64_t{l.x1()} + ox,
+                          int64_t{l.y1()} + oy, int64_t{l.x2()} + ox, int64_t{l.y2()} + oy, pixel);
+        }
+        return;
+    }
+    if (copy && state_.pen.width() > 1) {
+        painter_.drawLines(lines, count);
+        return;
+    }
+    const QPoint position = state_.position;
+    for (int i = 0; i < count; ++i) {
+        MoveTo(lines[i].x1(), lines[i].y1());
+        LineTo(lines[i].x2(), lines[i].y2());
+    }
+    state_.position = position;
+}
+
+void Dc::DrawStaticText(int x, int y, const QStaticText& text) {
+    if (!painter_.isActive() || text.text().isEmpty())
+        return;
+    if (state_.rop != RasterOp::Copy) {
+        const bool transparent = SetBackgroundTransparent(true);
+        TextOut(x, y, text.text());
+        SetBackgroundTransparent(transparent);
+        return;
+    }
+    // Measuring costs more than drawing: the texts of many items share a
+    // few fonts, so the last font's measures are kept.
+    if (measuredCellAscent_ < 0 || !(measuredFont_ == state_.font)) {
+        const CellMetrics cell = CellMetricsOf(state_.font);
+        measuredFont_ = state_.font;
+        measuredCellAscent_ = cell.ascent;
+        measuredCellHeight_ = cell.height();
+        measuredFontAscent_ = QFontMetricsF(state_.font).ascent();
+    }
+    // Placed as TextOrigin places a text, with the width the static text
+    // already knows.
+    const int width = qRound(text.size().width());
+    switch (state_.textAlign & kTextAlignHorizontalMask) {
+    case kTextAlignCenter: x -= width / 2; break;
+    case kTextAlignRight: x -= width; break;
+    default: break;
+    }
+    switch (state_.textAlign & kTextAlignVerticalMask) {
+    case kTextAlignBaseline: y -= measuredCellAscent_; break;
+    case kTextAlignBottom: y -= measuredCellHeight_; break;
+    default: break;
+    }
+    // A static text's top-left point sits one font ascent above its
+    // baseline; TextOut puts the baseline one cell ascent below the cell's
+    // top.
+    painter_.setPen(ToQColor(state_.textColour));
+    painter_.drawStaticText(QPointF(x, y + measuredCellAscent_ - measuredFontAscent_), text);
+    painter_.setPen(state_.pen);
 }
 
 int Dc::SaveState() {

@@ -27,7 +27,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLine>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -209,6 +211,21 @@ public:
     // not transparentColour.
     void TransparentBlt(int x, int y, const QImage& source, uint32_t transparentColour);
 
+    // ---- Many items at once (the map layers) ----------------------------
+
+    // Separate lines in the current pen, each drawn as MoveTo and LineTo
+    // would draw it (its last pixel left out), in one call; the current
+    // position does not move.  One-pixel solid lines in copy mode are
+    // written straight into the image, clipped to it, so lines far outside
+    // cost nothing.
+    void DrawLines(const QLine* lines, int count);
+    // A text laid out once (QStaticText), placed at the reference point by
+    // the text alignment in the text colour as TextOut places it, its
+    // background never filled.  The text is laid out again in the selected
+    // font when it was made with another.  Under XOR it is drawn as TextOut
+    // draws it.
+    void DrawStaticText(int x, int y, const QStaticText& text);
+
     // Saves the whole state (pen, brush, font, colours, alignment, raster
     // operation, position, fill mode) and returns the number of saved states.
     int SaveState();
@@ -253,6 +270,11 @@ private:
     QPainter painter_;
     State state_;
     std::vector<State> saved_;
+    // The font DrawStaticText measured last, and its measures.
+    QFont measuredFont_;
+    int measuredCellAscent_ = -1;
+    int measuredCellHeight_ = 0;
+    qreal measuredFontAscent_ = 0;
 };
 
 }  // namespace platform

@@ -35,6 +35,10 @@ void Legend(platform::Dc& dc, const char* text, int y) {
 
 }  // namespace
 
+QFont StockVariableFont() { return platform::MakeCellFont("Arial", 13); }
+
+QFont SystemStockFont() { return platform::MakeCellFont("Arial", 16, platform::kFontWeightBold); }
+
 const RingOption* RingOptionOf(int option) {
     return option >= 0 && option < kRingOptionCount ? &kRingOptions[option] : nullptr;
 }
@@ -76,6 +80,7 @@ void CMainGraph::PaintScope() {
     dc.SetRasterOp(platform::RasterOp::Copy);
     dc.SelectNullPen();
     dc.SelectNullBrush();
+    dc.SelectFont(StockVariableFont());
     dc.SetTextAlign(platform::kTextAlignCenter);
     dc.SetBackgroundTransparent(true);
 

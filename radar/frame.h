@@ -3,6 +3,7 @@
 // frame.cpp), and the rules of the range rings.
 #pragma once
 
+#include <QFont>
 #include <cstdint>
 
 // Colours (0x00BBGGRR).
@@ -32,3 +33,9 @@ int RangeRingRadii(int option, double scaleZoom, int clientWidth, int clientHeig
                    int capacity);
 
 inline constexpr char kAntiCollisionOffText[] = "Anti-Collision OFF";
+
+// The stock fonts of the scope: the variable-width font every frame selects
+// first (the map's point layers write in it) and the system font the faint
+// layers' bitmap starts with.
+QFont StockVariableFont();
+QFont SystemStockFont();

@@ -4,6 +4,7 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "common/program_state.h"
+#include "radar/layers/map_layer_caches.h"
 #include "radar/radar_state.h"
 
 #include <chrono>

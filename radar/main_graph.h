@@ -40,6 +40,7 @@
 class CDescentViewDlg;
 class CFineTuningsDlg;
 class CMainGraph;
+struct MapLayerCaches;
 
 // The pointer globals of the two radars (cleared by the UI thread when the
 // stop notice of their thread arrives).
@@ -57,6 +58,10 @@ public:
     // A new frame is in the back buffer: schedule a repaint that shows
     // CMainGraph::BackBufferCopy().
     virtual void FrameReady() = 0;
+    // Which view window this is: 0 the main view, 1 the second view, -1
+    // neither (the map then leaves out what it leaves out while a view is
+    // dragged).
+    virtual int ViewWindowIndex() const { return -1; }
 };
 
 // lParam of the stop notice (WM_THREAD_SELF_CLEARED) a radar thread posts
@@ -369,6 +374,9 @@ public:
     int m_bScanBlockFirst = 0;
 
     SectorTables m_tables;
+    // The map painters' caches beside the tables (made on first use).
+    MapLayerCaches& MapCaches();
+    std::unique_ptr<MapLayerCaches> m_pMapCaches;
 
     // 150 pilot slots, then the point readout's block.
     PilotViewBlock m_pilotViews[kPilotViewBlocks];

@@ -70,6 +70,7 @@ public:
     // RadarViewHost.
     bool IsViewShown() const override;
     void FrameReady() override;
+    int ViewWindowIndex() const override { return m_nViewIndex; }
     // Frames the radar has told of so far.
     int FramesReady() const { return m_nFramesReady.load(); }
 

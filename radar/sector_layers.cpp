@@ -5,16 +5,13 @@
 
 #include "common/main_log.h"
 #include "radar/display_switches.h"
+#include "radar/layers/faint_layers.h"
 #include "radar/radar_state.h"
 
-#include <QPainter>
 #include <chrono>
 #include <thread>
 
 namespace {
-
-// Opacity (of 255) of the layer bitmap blended over the frame.
-constexpr int kLayerOpacity = 32;
 
 void YieldProcessor() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
@@ -141,20 +138,11 @@ int CMainGraph::LoadAndDrawSectorLayers() {
     // The faint layers: on a bitmap of the client size, blended over the
     // frame.  Without a frame or without the bitmap they wait for the next
     // frame.
-    QImage layer;
-    if (m_pDC && m_sizeClient.cx > 0 && m_sizeClient.cy > 0)
-        layer = QImage(m_sizeClient.cx, m_sizeClient.cy, QImage::Format_RGB32);
-    if (!layer.isNull()) {
-        layer.fill(0);
+    if (QImage* layer = m_pDC ? PrepareFaintLayerBitmap(*this, *m_pDC) : nullptr) {
         bool ok;
         {
-            platform::Dc layerDc(&layer);
-            // The same coordinates as the frame's.
-            layerDc.Painter().setTransform(m_pDC->Painter().transform());
-            layerDc.SelectNullPen();
-            layerDc.SelectNullBrush();
-            layerDc.SetTextAlign(platform::kTextAlignCenter | platform::kTextAlignTop);
-            layerDc.SetBackgroundTransparent(true);
+            platform::Dc layerDc(layer);
+            SetUpFaintLayerDc(layerDc, *m_pDC);
             platform::Dc* pDC = &layerDc;
             ok = RunSectorLayer(SectorId::HighAirway, m_tables.highAirway, g_bDisplayAWH,
                                 [this] { return ParseAirwaySection("[HIGH AIRWAY]"); },
@@ -179,13 +167,7 @@ int CMainGraph::LoadAndDrawSectorLayers() {
         }
         if (!ok)
             return 0;
-        QPainter& painter = m_pDC->Painter();
-        painter.save();
-        painter.resetTransform();
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setOpacity(kLayerOpacity / 255.0);
-        painter.drawImage(0, 0, layer);
-        painter.restore();
+        BlendFaintLayers(*m_pDC, *layer);
     }
 
     YieldProcessor();

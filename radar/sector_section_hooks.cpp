@@ -1,23 +1,43 @@
-// The layer painters the driver calls.  Each section's drawing is written
-// here (or in a file of its own); until a painter is written it leaves the
-// frame as it is.  The section parsers are in section_info.cpp,
-// section_points.cpp, section_lines.cpp and section_data.cpp.
+// The layer painters the driver calls.  Each forwards to its layer's
+// painter in radar/layers/ with a paint context on the given drawing
+// context (the frame's, or the faint layers' bitmap's).
+#include "radar/layers/map_layer_caches.h"
+#include "radar/layers/map_layers.h"
+#include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"
 
-void CMainGraph::DrawAirports() {}
-void CMainGraph::DrawRunways() {}
-void CMainGraph::DrawVors() {}
-void CMainGraph::DrawNdbs() {}
-void CMainGraph::DrawFixes() {}
-void CMainGraph::DrawLabels() {}
-void CMainGraph::DrawGeo() {}
-void CMainGraph::DrawGeo2() {}
-void CMainGraph::DrawSid() {}
-void CMainGraph::DrawStar() {}
-void CMainGraph::DrawHighAirways(platform::Dc*) {}
-void CMainGraph::DrawLowAirways(platform::Dc*) {}
-void CMainGraph::DrawArtcc(platform::Dc*) {}
-void CMainGraph::DrawArtccLow(platform::Dc*) {}
-void CMainGraph::DrawArtccHigh(platform::Dc*) {}
-void CMainGraph::DrawIls(platform::Dc*) {}
-void CMainGraph::DrawRegions(platform::Dc*) {}
+namespace {
+
+template <class Paint>
+void PaintOn(CMainGraph& view, platform::Dc* pDC, Paint paint) {
+    if (!pDC)
+        return;
+    MapPaintContext ctx(view, *pDC);
+    paint(ctx);
+}
+
+}  // namespace
+
+MapLayerCaches& CMainGraph::MapCaches() {
+    if (!m_pMapCaches)
+        m_pMapCaches = std::make_unique<MapLayerCaches>();
+    return *m_pMapCaches;
+}
+
+void CMainGraph::DrawAirports() { PaintOn(*this, m_pDC, PaintAirports); }
+void CMainGraph::DrawRunways() { PaintOn(*this, m_pDC, PaintRunways); }
+void CMainGraph::DrawVors() { PaintOn(*this, m_pDC, PaintVors); }
+void CMainGraph::DrawNdbs() { PaintOn(*this, m_pDC, PaintNdbs); }
+void CMainGraph::DrawFixes() { PaintOn(*this, m_pDC, PaintFixes); }
+void CMainGraph::DrawLabels() { PaintOn(*this, m_pDC, PaintLabels); }
+void CMainGraph::DrawGeo() { PaintOn(*this, m_pDC, PaintGeo); }
+void CMainGraph::DrawGeo2() { PaintOn(*this, m_pDC, PaintGeo2); }
+void CMainGraph::DrawSid() { PaintOn(*this, m_pDC, PaintSids); }
+void CMainGraph::DrawStar() { PaintOn(*this, m_pDC, PaintStars); }
+void CMainGraph::DrawHighAirways(platform::Dc* pDC) { PaintOn(*this, pDC, PaintHighAirways); }
+void CMainGraph::DrawLowAirways(platform::Dc* pDC) { PaintOn(*this, pDC, PaintLowAirways); }
+void CMainGraph::DrawArtcc(platform::Dc* pDC) { PaintOn(*this, pDC, PaintArtcc); }
+void CMainGraph::DrawArtccLow(platform::Dc* pDC) { PaintOn(*this, pDC, PaintArtccLow); }
+void CMainGraph::DrawArtccHigh(platform::Dc* pDC) { PaintOn(*this, pDC, PaintArtccHigh); }
+void CMainGraph::DrawIls(platform::Dc* pDC) { PaintOn(*this, pDC, PaintIls); }
+void CMainGraph::DrawRegions(platform::Dc* pDC) { PaintOn(*this, pDC, PaintRegions); }

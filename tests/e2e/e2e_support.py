@@ -113,6 +113,12 @@ class Program:
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=False)
         subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
 
+    def key_to(self, window, *keys):
+        """Keys to another window of the program (a radar view, say)."""
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False, capture_output=True)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+        subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
+
     def screenshot(self, name):
         os.makedirs(OUTPUT_DIR, exist_ok=True)
         path = os.path.join(OUTPUT_DIR, "%s-%s.png" % (self.name, name))

@@ -1,8 +1,10 @@
 // The drawing calls of the radar scope: styled pens, Bezier curves,
-// polygons, the viewport origin, blends and the colour-keyed copy.
+// polygons, the viewport origin, blends and the colour-keyed copy, and the
+// calls for many items at once (lines, laid-out texts).
 #include "platform/dc.h"
 
 #include <QImage>
+#include <QStaticText>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -322,3 +324,142 @@ TEST(DcTransparentBlt, LeavesTheKeyColourOut) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- many items
+
+namespace {
+
+// Lines of every direction, inside the image, across its edges and far
+// beyond them, in view coordinates with the origin at (20, 30).
+std::vector<QLine> MixedLines() {
+    std::vector<QLine> lines = {
+        {0, 0, 30, 7},     {0, 0, 7, 30},      {0, 0, -30, 7},    {0, 0, -7, -30},  {5, 5, 5, 40},
+        {5, 5, 40, 5},     {40, 40, 40, 5},    {40, 40, 5, 40},   {-25, -35, 90, 80}, {-500, 10, 500, 17},
+        {10, -600, 13, 600}, {-3000, -2900, 2000, 2200}, {70, 60, 90, 90}, {3, 3, 3, 3},
+        {-900000, 5, 900000, 6}, {100000, 100000, 200000, 300000},
+    };
+    return lines;
+}
+
+// The lines drawn one by one with MoveTo and LineTo, or at once; then a
+// line from where the current position was left.
+QImage DrawnLines(const std::vector<QLine>& lines, PenStyle style, int width, RasterOp op, bool atOnce) {
+    QImage image = Pattern();
+    Dc dc(&image);
+    dc.SetViewportOrg(20, 30);
+    dc.SetRasterOp(op);
+    dc.SelectPen(style, kRed, width);
+    if (atOnce) {
+        dc.MoveTo(1, 2);
+        dc.DrawLines(lines.data(), static_cast<int>(lines.size()));
+    } else {
+        for (const QLine& l : lines) {
+            dc.MoveTo(l.x1(), l.y1());
+            dc.LineTo(l.x2(), l.y2());
+        }
+        dc.MoveTo(1, 2);
+    }
+    dc.LineTo(1, 12);
+    return image;
+}
+
+}  // namespace
+
+TEST(DcLines, ManyAtOnceDrawWhatLineToDrawsOneByOne) {
+    struct Case {
+        const char* name;
+        PenStyle style;
+        int width;
+        RasterOp op;
+    };
+    const Case cases[] = {
+        {"thin solid", PenStyle::Solid, 1, RasterOp::Copy},
+        {"thin dash-dot", PenStyle::DashDot, 1, RasterOp::Copy},
+        {"wide", PenStyle::Solid, 5, RasterOp::Copy},
+        {"thin under XOR", PenStyle::Solid, 1, RasterOp::Xor},
+    };
+    const std::vector<QLine> lines = MixedLines();
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawnLines(lines, c.style, c.width, c.op, true), DrawnLines(lines, c.style, c.width, c.op, false))
+            << c.name;
+}
+
+TEST(DcStaticText, PlacedAndColouredAsTextOutPlacesIt) {
+    const unsigned aligns[] = {
+        kTextAlignLeft | kTextAlignTop,       kTextAlignCenter | kTextAlignTop,
+        kTextAlignRight | kTextAlignBaseline, kTextAlignCenter | kTextAlignBottom,
+    };
+    for (unsigned align : aligns) {
+        auto inked = [](const QImage& image) {
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (At(image, x, y) != kBackground)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        QImage byTextOut = Blank(160, 80);
+        QImage byStaticText = Blank(160, 80);
+        const QFont font = MakeCellFont("Verdana", 14);
+        for (QImage* image : {&byTextOut, &byStaticText}) {
+            Dc dc(image);
+            dc.SetViewportOrg(10, 5);
+            dc.SelectFont(font);
+            dc.SetTextAlign(align);
+            dc.SetTextColour(kGreen);
+            dc.SetBackgroundTransparent(true);
+            if (image == &byTextOut) {
+                dc.TextOut(70, 30, "KQ 118.100");
+            } else {
+                QStaticText text(QStringLiteral("KQ 118.100"));
+                text.prepare(QTransform(), font);
+                dc.DrawStaticText(70, 30, text);
+            }
+        }
+        const QRect a = inked(byTextOut);
+        const QRect b = inked(byStaticText);
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_LE(std::abs(a.left() - b.left()), 1) << align;
+        EXPECT_LE(std::abs(a.right() - b.right()), 1) << align;
+        EXPECT_EQ(a.top(), b.top()) << align;
+        EXPECT_EQ(a.bottom(), b.bottom()) << align;
+        EXPECT_GT(CountColour(byStaticText, kGreen), 0) << align;
+    }
+}
+
+TEST(DcAlphaBlend, EveryChannelValueRoundsToTheNearest) {
+    // Sources and destinations of every level, over a width that is no
+    // multiple of the blend's batches.
+    constexpr int kWidth = 256 + 5;
+    QImage source(kWidth, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            source.setPixel(x, y, qRgb(y, 255 - y, (x * 7) & 0xFF));
+    for (bool add : {false, true}) {
+        for (int alpha : {32, 70, 255}) {
+            QImage image(kWidth, 256, QImage::Format_RGB32);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    image.setPixel(x, y, qRgb(x & 0xFF, (x * 3) & 0xFF, y));
+            const QImage before = image;
+            {
+                Dc dc(&image);
+                dc.AlphaBlend(0, 0, source, alpha, add);
+            }
+            int wrong = 0;
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const QRgb s = source.pixel(x, y);
+                    const QRgb d = before.pixel(x, y);
+                    auto expected = [&](int sc, int dc) {
+                        return add ? std::min(255, (sc * alpha + 127) / 255 + dc)
+                                   : (sc * alpha + dc * (255 - alpha) + 127) / 255;
+                    };
+                    const QRgb want = qRgb(expected(qRed(s), qRed(d)), expected(qGreen(s), qGreen(d)),
+                                           expected(qBlue(s), qBlue(d)));
+                    wrong += image.pixel(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << (add ? "added" : "mixed") << " at " << alpha;
+        }
+    }
+}

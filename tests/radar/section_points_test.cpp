@@ -303,14 +303,15 @@ TEST_F(SectionTest, PointsByNameSearchAirportsVorsNdbsAndFixesInThatOrder) {
          "[AIRPORT]\nLQSA 118.25 N043.49.28.499 E018.19.53.281\n"
          "[VOR]\nKEB 116.70 N043.56.01.890 E018.26.59.338\n"
          "[NDB]\nLQSA 340 N001.00.00.000 E001.00.00.000\nBLK 340 N045.05.42.608 E017.15.32.950\n"
-         "[FIXES]\nKEB N002.00.00.000 E002.00.00.000\nADNAN N044.00.33.590 E018.07.25.443\n");
+         "[FIXES]\nKEB N002.00.00.000 E002.00.00.000\nADNAN N044.00.33.590 E018.07.25.443\n"
+         "LQSA N003.00.00.000 E003.00.00.000\n");
     struct Lookup {
         const char* name;
         int found;
         double lat;
     };
     const Lookup lookups[] = {
-        {"lqsa", 1, Degrees(43, 49, 28.499)},  // the airport, not the NDB of the same name
+        {"lqsa", 1, Degrees(43, 49, 28.499)},  // the airport, not the NDB or the fix of the same name
         {"KEB", 1, Degrees(43, 56, 1.890)},    // the VOR, not the fix
         {"blk", 1, Degrees(45, 5, 42.608)},
         {"ADNAN", 1, Degrees(44, 0, 33.590)},
