@@ -34,11 +34,6 @@
 #include <cstring>
 #include <mutex>
 
-QBrush g_brDark;
-QBrush g_brButtonFace;
-QBrush g_brEdit;
-QBrush g_brGreen;
-
 CQuillanteroDlg* g_pMainDlg = nullptr;
 CQuillanteroDlg* g_pLogDlg = nullptr;
 
