@@ -2,7 +2,6 @@
 
 #include "platform/dc.h"
 
-#include <QPalette>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -16,21 +15,29 @@ QBrush g_brGreen(platform::ToQColor(dialogcolour::kGreen));
 void ApplyDialogColours(QWidget* window) {
     if (!window)
         return;
-    const QColor text = platform::ToQColor(dialogcolour::kText);
-    QPalette p = window->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setBrush(group, QPalette::Window, g_brDark);
-        p.setBrush(group, QPalette::Button, g_brDark);
-        p.setBrush(group, QPalette::Base, g_brEdit);
-        p.setBrush(group, QPalette::AlternateBase, g_brEdit);
-        p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::ButtonText, text);
-        p.setColor(group, QPalette::Text, text);
-    }
-    p.setBrush(QPalette::Disabled, QPalette::Window, g_brDark);
-    p.setBrush(QPalette::Disabled, QPalette::Button, g_brDark);
-    p.setBrush(QPalette::Disabled, QPalette::Base, g_brDark);
-    window->setPalette(p);
+    // A style sheet, not a palette: the main dialog (every tool window's
+    // owner) has one, and a style sheet above a widget overrides the
+    // palettes below it.
+    const QString dark = g_brDark.color().name();
+    const QString edit = g_brEdit.color().name();
+    const QString text = platform::ToQColor(dialogcolour::kText).name();
+    const QString dimmed = platform::ToQColor(dialogcolour::kText).darker(160).name();
+    window->setStyleSheet(
+        QStringLiteral("QDialog { background-color: %1; color: %3; }"
+                       "QLabel, QCheckBox, QRadioButton, QGroupBox { color: %3; background: transparent; }"
+                       "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QAbstractItemView {"
+                       " background-color: %2; color: %3; border: 1px solid %4; selection-background-color: %3;"
+                       " selection-color: %2; }"
+                       "QLabel:disabled, QCheckBox:disabled, QRadioButton:disabled, QLineEdit:disabled,"
+                       " QComboBox:disabled { color: %4; }"
+                       "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;"
+                       " border: 1px solid %3; background-color: %2; }"
+                       "QRadioButton::indicator { border-radius: 6px; }"
+                       "QCheckBox::indicator:checked { background-color: %3; }"
+                       "QRadioButton::indicator:checked { background-color: qradialgradient(cx:0.5, cy:0.5,"
+                       " radius:0.5, fx:0.5, fy:0.5, stop:0 %3, stop:0.5 %3, stop:0.6 %2, stop:1 %2); }"
+                       "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: %4; }")
+            .arg(dark, edit, text, dimmed));
 }
 
 QAbstractButton* MakeToolButton(QWidget* parent, int id, const QString& text, const QRect& rect, int shadeEffect) {

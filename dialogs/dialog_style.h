@@ -32,7 +32,8 @@ extern QBrush g_brGreen;       // 0x206020
 
 // The shared colour handler: the window and every control in it (those made
 // later too) get the dark window, the edit brush under edit controls, lists
-// and logs, and the pale text.
+// and logs, and the pale text (dimmed on disabled controls).  A control that
+// needs a colour of its own sets its own style sheet.
 void ApplyDialogColours(QWidget* window);
 
 // Shade effects of the buttons: tool windows 7, the controls palette 8.

@@ -23,10 +23,8 @@ ToolWindowLog::~ToolWindowLog() {
 void ToolWindowLog::Reset() {
     if (!m_edit)
         return;
-    QPalette p = m_edit->palette();
-    p.setBrush(QPalette::Base, g_brEdit);
-    p.setColor(QPalette::Text, platform::ToQColor(dialogcolour::kText));
-    m_edit->setPalette(p);
+    // The background and default colour come with the dialogs' colours
+    // (ApplyDialogColours).
     m_cfPending = QTextCharFormat();
     SetStyle(false, dialogcolour::kText);
     Print("");

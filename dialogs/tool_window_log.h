@@ -32,7 +32,8 @@ public:
     ToolWindowLog(const ToolWindowLog&) = delete;
     ToolWindowLog& operator=(const ToolWindowLog&) = delete;
 
-    // The log's start: background 0x253833, text 0x8CA48C not bold, empty.
+    // The log's start: text 0x8CA48C not bold, empty (the background is the
+    // dialogs' edit brush).
     void Reset();
 
     void SetStyle(bool bold, uint32_t colour);

@@ -26,6 +26,8 @@ const QRect kInputRect(132, 214, 427, 24);
 const QRect kGuardRect(6, 244, 262, 22);
 const QRect kMetarRect(272, 244, 287, 22);
 
+constexpr uint32_t kMetarLitColour = 0x42B5A5;
+
 const char kMetarTooltip[] = "Press F11 key to display a live METAR text line. Click here to get the METAR's text.";
 
 QString ControlName(int id) { return QStringLiteral("ctl%1").arg(id); }
@@ -69,11 +71,8 @@ bool CTransmissionDlg::OnInitDialog() {
     m_metar->setToolTip(QString::fromLatin1(kMetarTooltip));
     m_metar->setCursor(Qt::PointingHandCursor);
     m_metar->installEventFilter(this);
-    {
-        QPalette p = m_metar->palette();
-        p.setColor(QPalette::WindowText, platform::ToQColor(0x42B5A5));  // the METAR line's lit colour
-        m_metar->setPalette(p);
-    }
+    // The METAR line's lit colour.
+    m_metar->setStyleSheet(QStringLiteral("color: %1;").arg(platform::ToQColor(kMetarLitColour).name()));
 
     m_log = std::make_unique<ToolWindowLog>(m_logEdit, "messaging");
     m_log->onWritten = [this] {

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -79,8 +81,10 @@ protected:
 
 QColor Colour(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-TEST_F(ToolWindowTest, MadeHiddenInTheDialogsColours) {
-    QWidget owner;
+TEST_F(ToolWindowTest, MadeHiddenInTheDialogsColoursUnderAStyledOwner) {
+    // The owner has a style sheet, as the main dialog has (its tooltips).
+    QDialog owner;
+    owner.setStyleSheet(QStringLiteral("QToolTip { color: #8ca48c; background-color: #253833; }"));
     TestWindow w;
     ASSERT_TRUE(w.Create(&owner));
     EXPECT_FALSE(w.isVisible());
@@ -89,12 +93,13 @@ TEST_F(ToolWindowTest, MadeHiddenInTheDialogsColours) {
     EXPECT_EQ(w.parentWidget(), &owner);
     EXPECT_NE(w.Handle(), 0u);
     EXPECT_EQ(w.Control(1), w.button);
-    // Windows and their controls dark, edit controls on the edit brush, pale
-    // text; controls inherit it.
-    EXPECT_EQ(w.palette().color(QPalette::Window), Colour(0x202020));
-    EXPECT_EQ(w.plain->palette().color(QPalette::Base), Colour(0x253833));
+    Show(&w);
+    // The window dark, edit controls on the edit brush.
+    const QImage picture = w.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(200, 180), Colour(0x202020));
+    const QRect edit = w.plain->geometry();
+    EXPECT_EQ(picture.pixelColor(edit.right() - 4, edit.center().y()), Colour(0x253833));
     EXPECT_EQ(w.plain->palette().color(QPalette::Text), Colour(0x8CA48C));
-    EXPECT_EQ(w.palette().color(QPalette::WindowText), Colour(0x8CA48C));
 }
 
 TEST_F(ToolWindowTest, CancelEscapeAndTheCloseBoxHideTheWindow) {

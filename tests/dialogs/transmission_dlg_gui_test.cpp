@@ -101,6 +101,7 @@ TEST_F(TransmissionDlgTest, ReceivedMessagesLandInTheLogAndTheSenderJoinsTheList
     EXPECT_TRUE(Log().contains(QStringLiteral("[ON GUARD] QAL202 : Mayday")));
     EXPECT_TRUE(Log().contains(QStringLiteral("[BROADCAST] SUPERVISOR : Server restart")));
     EXPECT_EQ(dlg_.RecipientList()->itemText(1), QStringLiteral("QAL101"));
+    dlg_.SetMetarText("QQTA 121200Z 27010KT CAVOK Q1013");
     testsupport::SaveScreenshot(&dlg_, "messaging-window");
 }
 
