@@ -1,15 +1,13 @@
 #include "dialogs/tool_window.h"
 
 #include "common/settings.h"
-#include "common/window_positions.h"
 #include "controls/xtend_edit.h"
 #include "dialogs/dialog_style.h"
+#include "dialogs/window_placement.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -130,26 +128,17 @@ bool CToolWindow::LoadWindowPosition() {
         return false;
     WindowRect rect;
     if (g_szIniPath[0] && ::LoadWindowPosition(g_szIniPath, m_pszPositionPrefix, &rect)) {
-        PlaceWindow(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+        PlaceWindow(GeometryOf(rect));
         return true;
     }
-    QRect centred = geometry();
-    if (QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen())
-        centred.moveCenter(where->availableGeometry().center());
-    PlaceWindow(centred);
+    PlaceWindow(CentredOnScreen(this));
     return false;
 }
 
 bool CToolWindow::SaveWindowPosition() {
     if (!m_pszPositionPrefix || !g_szIniPath[0])
         return false;
-    const QRect now = geometry();
-    WindowState state;
-    state.exists = true;
-    state.visible = isVisible();
-    state.minimised = isMinimized();
-    state.rect = {now.left(), now.top(), now.left() + now.width(), now.top() + now.height()};
-    return SaveShownWindowPosition(g_szIniPath, m_pszPositionPrefix, state);
+    return SaveShownWindowPosition(g_szIniPath, m_pszPositionPrefix, WindowStateOf(this));
 }
 
 void CToolWindow::PlaceWindow(const QRect& rect) {

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_test_support.h"
+
 #include "support/screenshot_support.h"
 
 #include <string>
@@ -41,10 +43,7 @@ public:
 class FlightPlanDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettingsToDefaults();
-        ClearPeerTable();
-        std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", "QQTA");
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "APP");
+        testsupport::UseTestPosition();
         SetMainLogSink(&log_);
         SetMessageBoxHandler([this](MessageBoxIcon, const std::string& title, const std::string& text) {
             boxes_.push_back(title + "|" + text);

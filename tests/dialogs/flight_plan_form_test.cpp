@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_test_support.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -63,10 +65,7 @@ FlightPlanEntries FiledPlan() {
 class FlightPlanFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettingsToDefaults();
-        ClearPeerTable();
-        std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", "QQTA");
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "APP");
+        testsupport::UseTestPosition();
         SetMainLogSink(&log_);
     }
     void TearDown() override {

@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_test_support.h"
+
 #include "support/screenshot_support.h"
 
 namespace {
@@ -26,12 +28,7 @@ namespace {
 class TransmissionDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettingsToDefaults();
-        ClearPeerTable();
-        std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", "QQTA");
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "APP");
-        g_dFreqMhz = 122.8;
-        g_nFreqKhz = 122800;
+        testsupport::UseTestPosition();
         g_szOwnMetar[0] = 0;
         g_bUnreadMessage = 0;
         ASSERT_TRUE(dlg_.Create(nullptr));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -60,10 +62,7 @@ private:
 class TransmissionLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetSettingsToDefaults();
-        std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", "QQTA");
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "APP");
-        g_dFreqMhz = 122.8;
+        testsupport::UseTestPosition();
     }
     Recorder net_;
     TransmissionLogic logic_{net_, net_};

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/dialog_test_support.h"
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,10 +61,7 @@ public:
 class TransmissionNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ClearPeerTable();
-        ResetSettingsToDefaults();
-        std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", "QQTA");
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "APP");
+        testsupport::UseTestPosition();
         SetMessagingSink(&sink_);
     }
     void TearDown() override {
