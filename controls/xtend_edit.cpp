@@ -28,8 +28,9 @@ bool CxtendEdit::Forward(QKeyEvent* event) {
     const int code = ForwardedCode(event->key());
     if (code == 0)
         return false;
-    if (QWidget* parent = parentWidget())
-        QCoreApplication::postEvent(parent,
+    // To the window the box sits in, also from inside a group of controls.
+    if (parentWidget())
+        QCoreApplication::postEvent(window(),
                                     new ForwardedKeyEvent(kForwardedKeyBase + code, m_nControlId, event->modifiers()));
     event->accept();
     return true;

@@ -3,7 +3,7 @@
 // can give those keys its own meaning (sending the line, recalling the last
 // one, stepping through recipients, hiding itself).
 //
-// A forwarded key is posted to the parent widget as a ForwardedKeyEvent:
+// A forwarded key is posted to the box's window as a ForwardedKeyEvent:
 // the command 1000000 + the key's code (13 Enter, 9 Tab, 38 Up, 40 Down,
 // 27 Escape), the box's control id, and the keyboard modifiers held when the
 // key went down.  Nothing is posted when the box has no parent.  Every other

@@ -82,6 +82,17 @@ TEST_F(XtendEditTest, CtrlHeldWithUpReachesTheWindow) {
     EXPECT_TRUE(got[0].modifiers & Qt::ControlModifier);
 }
 
+TEST_F(XtendEditTest, ABoxInsideAGroupReachesItsWindow) {
+    auto* group = new QWidget(&window_);
+    auto* inner = new CxtendEdit(7004, group);
+    group->show();
+    QTest::keyClick(inner, Qt::Key_Down);
+    const std::vector<Received> got = Flush();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].command, 1000040);
+    EXPECT_EQ(got[0].controlId, 7004);
+}
+
 TEST_F(XtendEditTest, LettersDigitsAndBackspaceEditTheText) {
     QTest::keyClicks(edit_, "AFR123x");
     QTest::keyClick(edit_, Qt::Key_Backspace);

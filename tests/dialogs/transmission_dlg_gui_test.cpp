@@ -12,6 +12,9 @@
 #include "net/network_messages.h"
 
 #include <QCheckBox>
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -113,9 +116,32 @@ TEST_F(TransmissionDlgTest, AMessageWhileHiddenSetsTheUnreadFlagAndShowingClears
     EXPECT_EQ(g_bUnreadMessage, 0);
 }
 
-TEST_F(TransmissionDlgTest, ABroadcastShowsTheWindow) {
+TEST_F(TransmissionDlgTest, ABroadcastShowsTheWindowAndItsSoundNeverStopsTheProgram) {
+    // A short WAV (8 kHz, 8 bits, mono); the machine may have no audio
+    // device: then nothing is heard and nothing fails.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.path() + QStringLiteral("/message.wav");
+    {
+        QFile file(wav);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray samples(800, '\x80');
+        QDataStream out(&file);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + samples.size());
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(8000) << quint16(1) << quint16(8);
+        out.writeRawData("data", 4);
+        out << quint32(samples.size());
+        out.writeRawData(samples.constData(), samples.size());
+    }
+    std::snprintf(g_szPrivateMessageWav, sizeof g_szPrivateMessageWav, "%s", wav.toLocal8Bit().constData());
     ShowBroadcastMessage("SUPERVISOR", "Server restart");
     EXPECT_TRUE(dlg_.isVisible());
+    ShowBroadcastMessage("SUPERVISOR", "Again");  // a sound still playing is replaced
+    QCoreApplication::processEvents();  // the sound loads and plays (or not) meanwhile
+    EXPECT_TRUE(Log().endsWith(QStringLiteral("[BROADCAST] SUPERVISOR : Again")));
 }
 
 TEST_F(TransmissionDlgTest, ObserverModeTurnsTheTransmitControlsOff) {
