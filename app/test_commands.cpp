@@ -4,9 +4,9 @@
 #include "dialogs/flight_plan_dlg.h"
 
 #include <QTimer>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 bool RunTestCommand(const char* line) {
@@ -34,18 +34,12 @@ void StartTestCommands(QObject* owner) {
         return;
     auto* timer = new QTimer(owner);
     timer->setInterval(250);
-    QObject::connect(timer, &QTimer::timeout, timer, [file = std::string(path), offset = long(0)]() mutable {
-        FILE* in = std::fopen(file.c_str(), "rb");
-        if (!in)
-            return;
-        std::fseek(in, offset, SEEK_SET);
-        char line[512];
+    QObject::connect(timer, &QTimer::timeout, timer, [file = std::string(path), done = size_t(0)]() mutable {
+        std::ifstream in(file, std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // Only whole lines are run; a line still being written waits.
-        while (std::fgets(line, sizeof line, in) && std::strchr(line, '\n')) {
-            offset = std::ftell(in);
-            RunTestCommand(line);
-        }
-        std::fclose(in);
+        for (size_t end; done < all.size() && (end = all.find('\n', done)) != std::string::npos; done = end + 1)
+            RunTestCommand(all.substr(done, end - done).c_str());
     });
     timer->start();
 }

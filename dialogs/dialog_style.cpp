@@ -40,12 +40,14 @@ void ApplyDialogColours(QWidget* window) {
             .arg(dark, edit, text, dimmed));
 }
 
+QString ControlName(int id) { return QStringLiteral("ctl%1").arg(id); }
+
 QAbstractButton* MakeToolButton(QWidget* parent, int id, const QString& text, const QRect& rect, int shadeEffect) {
     // Plain push buttons until the shaded buttons take their place; the
     // shade effect then selects their look.
     (void)shadeEffect;
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QStringLiteral("ctl%1").arg(id));
+    button->setObjectName(ControlName(id));
     button->setGeometry(rect);
     button->setAutoDefault(false);
     button->setDefault(false);

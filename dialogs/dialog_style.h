@@ -36,6 +36,9 @@ extern QBrush g_brGreen;       // 0x206020
 // needs a colour of its own sets its own style sheet.
 void ApplyDialogColours(QWidget* window);
 
+// Every control of a window is named "ctl<id>" after its control id.
+QString ControlName(int id);
+
 // Shade effects of the buttons: tool windows 7, the controls palette 8.
 inline constexpr int kToolWindowShadeEffect = 7;
 inline constexpr int kPaletteShadeEffect = 8;

@@ -2,6 +2,7 @@
 
 #include "common/display_helpers.h"
 #include "controls/upper_case_edit.h"
+#include "dialogs/dialog_style.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -17,7 +18,6 @@ namespace {
 constexpr int kInitialWidth = 560;
 constexpr int kInitialHeight = 426;
 
-QString ControlName(int id) { return QStringLiteral("ctl%1").arg(id); }
 QString FromText(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string ToText(const QString& text) { return text.toLatin1().toStdString(); }
 

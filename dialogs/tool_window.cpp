@@ -37,7 +37,7 @@ bool CToolWindow::Create(QWidget* parent) {
 }
 
 QWidget* CToolWindow::Control(int id) const {
-    return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+    return findChild<QWidget*>(ControlName(id));
 }
 
 QAbstractButton* CToolWindow::MakeButton(int id, const char* text, const QRect& rect) {

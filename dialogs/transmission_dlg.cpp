@@ -5,6 +5,7 @@
 #include "common/settings.h"
 #include "common/window_positions.h"
 #include "controls/xtend_edit.h"
+#include "dialogs/dialog_style.h"
 #include "net/line_state.h"
 #include "platform/dc.h"
 #include "platform/sound.h"
@@ -30,7 +31,6 @@ constexpr uint32_t kMetarLitColour = 0x42B5A5;
 
 const char kMetarTooltip[] = "Press F11 key to display a live METAR text line. Click here to get the METAR's text.";
 
-QString ControlName(int id) { return QStringLiteral("ctl%1").arg(id); }
 
 }  // namespace
 
