@@ -143,14 +143,13 @@ void ShowServerTextMessage(const char* text) {
     std::move(out).Deliver();
 }
 
-void SendPrivMsgLongHaul(const char* target, const char* text) {
+bool SendPrivMsgLongHaul(const char* target, const char* text) {
     char line[kCtlLineBufferSize];
     if (!Filled(target) || !Filled(text) || FormatPrivMsgLongHaulLine(line, sizeof line, target, text) < 0)
-        return;
+        return false;
     CZelSok* node = g_prurUzez.load();
-    if (!node || !node->IsConnected())
-        return;
-    node->SendLine(line);
+    if (!node || !node->IsConnected() || node->SendLine(line) != kSendLineOk)
+        return false;
     node->Wake();
     std::string upper = target;
     MakeUpperCase(upper.data());
@@ -158,4 +157,5 @@ void SendPrivMsgLongHaul(const char* target, const char* text) {
     out.Style(true, logcolour::kGreen)
         .PrintLine(StringPrintf("%s_%s -> %s : %s", g_szPositionIcao, g_szPositionSuffix, upper.c_str(), text));
     std::move(out).Deliver();
+    return true;
 }

@@ -70,5 +70,6 @@ int OnAirFrequencyKhz(const char* frequency);
 // the node way (which is woken), then "<own callsign> -> <TARGET> : <text>"
 // in bold green on a new line of the messaging window.  Nothing is sent or
 // shown without a connected node, for an empty target or text, a target of
-// 16 characters or more or a text of 1,024 or more.  UI thread.
-void SendPrivMsgLongHaul(const char* target, const char* text);
+// 16 characters or more or a text of 1,024 or more.  True when the line was
+// queued.  UI thread.
+bool SendPrivMsgLongHaul(const char* target, const char* text);
