@@ -17,17 +17,21 @@ MESSAGING_TITLE = "Messaging and Metar"
 FLIGHT_PLAN_TITLE = "Amend a Flight Plan for pilot"
 
 
-def free_port():
+def held_port():
+    """A port of 127.0.0.1 held by a bound socket that never listens, for the
+    program's listening socket (bound with SO_REUSEADDR, it takes the port
+    over): no other socket is handed the port meanwhile."""
     s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+    return s
 
 
 class MessagingTest(unittest.TestCase):
     def setUp(self):
-        self.client_port = free_port()
+        port_holder = held_port()
+        self.addCleanup(port_holder.close)
+        self.client_port = port_holder.getsockname()[1]
         self.net = TestNetwork(lifetime=300, client_port=self.client_port)
         self.net.add_node(alive_interval=5, list_members=False)
         self.net.add_hub()
@@ -44,9 +48,11 @@ class MessagingTest(unittest.TestCase):
 
     def tearDown(self):
         os.environ.pop("QUILL_TEST_COMMANDS", None)
-        self.program.keep_output()
-        self.program.stop()
-        self.net.stop()
+        try:
+            self.program.stop()
+        finally:
+            self.program.keep_output()
+            self.net.stop()
 
     # ------------------------------------------------------------ helpers
 
@@ -78,22 +84,30 @@ class MessagingTest(unittest.TestCase):
             f.write(line + "\n")
 
     def open_window(self, command, title):
+        """Runs the command and waits until the window it opens is on the screen."""
         self.run_command(command)
-        window = self.program.find_window(title)
+        window = wait_until(lambda: self.visible(title), 20)
         self.assertTrue(window, "no window %r" % title)
         return window
 
     def type_into(self, window, text, *keys):
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False)
+        """Gives the window the keyboard, then types: no key goes elsewhere."""
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
+            result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+            return result.stdout.strip() == window
+        self.assertTrue(wait_until(focused, 10, interval=0.2), "the window did not get the keyboard")
         if text:
             subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
         if keys:
             subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
 
     def visible(self, title):
+        """The id of a shown window whose title holds `title`; None when none."""
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
                                 text=True)
-        return bool(result.stdout.split())
+        ids = result.stdout.split()
+        return ids[0] if ids else None
 
     # ------------------------------------------------------------ scenarios
 
