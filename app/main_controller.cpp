@@ -33,7 +33,6 @@ int g_nRxPeak = 0;
 int g_nTxPeak = 0;
 int g_bTitleRadarOn = 0;
 int g_bTitleAttached = 0;
-int g_bUnreadMessage = 0;
 int g_nFontRegistered = 0;
 
 namespace {

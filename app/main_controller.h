@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/main_window_ui.h"
+#include "common/program_state.h"  // g_bUnreadMessage
 #include "platform/message.h"
 
 #include <cstdint>
@@ -30,7 +31,6 @@ extern int g_nRxPeak;
 extern int g_nTxPeak;
 extern int g_bTitleRadarOn;
 extern int g_bTitleAttached;
-extern int g_bUnreadMessage;
 extern int g_nFontRegistered;
 
 // Way-removal reasons.

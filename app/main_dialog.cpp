@@ -14,6 +14,7 @@
 #include "common/version.h"
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
+#include "dialogs/window_placement.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
 #include "platform/dc.h"
@@ -34,11 +35,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-
-QBrush g_brDark;
-QBrush g_brButtonFace;
-QBrush g_brEdit;
-QBrush g_brGreen;
 
 CQuillanteroDlg* g_pMainDlg = nullptr;
 CQuillanteroDlg* g_pLogDlg = nullptr;
@@ -437,27 +433,17 @@ void CQuillanteroDlg::LeaveCompactMode() {
 void CQuillanteroDlg::LoadMainWindowPosition() {
     WindowRect rect;
     if (g_szIniPath[0] && LoadWindowPosition(g_szIniPath, kMainWindowPrefix, &rect)) {
-        PlaceWindow(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+        PlaceWindow(GeometryOf(rect));
         return;
     }
-    QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
-    QRect centred = geometry();
-    if (where)
-        centred.moveCenter(where->availableGeometry().center());
-    PlaceWindow(centred);
+    PlaceWindow(CentredOnScreen(this));
 }
 
 bool CQuillanteroDlg::SaveMainWindowPosition() {
     // The compact strip is a way of hiding the window, not a place for it.
     if (m_bCompactMode || !g_szIniPath[0])
         return false;
-    const QRect now = geometry();
-    WindowState state;
-    state.exists = true;
-    state.visible = isVisible();
-    state.minimised = isMinimized();
-    state.rect = {now.left(), now.top(), now.left() + now.width(), now.top() + now.height()};
-    return SaveShownWindowPosition(g_szIniPath, kMainWindowPrefix, state);
+    return SaveShownWindowPosition(g_szIniPath, kMainWindowPrefix, WindowStateOf(this));
 }
 
 void CQuillanteroDlg::LoadViewPositions() {
@@ -470,32 +456,17 @@ void CQuillanteroDlg::LoadViewPositions() {
         if (!widget)
             continue;
         WindowRect rect;
-        if (g_szIniPath[0] && LoadWindowPosition(g_szIniPath, view.prefix, &rect)) {
-            widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-        } else if (QScreen* where = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen()) {
-            QRect centred = widget->geometry();
-            centred.moveCenter(where->availableGeometry().center());
-            widget->setGeometry(centred);
-        }
+        const bool saved = g_szIniPath[0] && LoadWindowPosition(g_szIniPath, view.prefix, &rect);
+        widget->setGeometry(saved ? GeometryOf(rect) : CentredOnScreen(widget));
     }
     ShowToolWindow(ToolWindow::MainView, true);
     show();
 }
 
 void CQuillanteroDlg::SaveViewPositions() {
-    auto stateOf = [](ToolWindow window) {
-        WindowState state;
-        if (QWidget* widget = ToolWindowWidget(window)) {
-            const QRect g = widget->geometry();
-            state.exists = true;
-            state.visible = widget->isVisible();
-            state.minimised = widget->isMinimized();
-            state.rect = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-        }
-        return state;
-    };
     if (g_szIniPath[0])
-        ::SaveViewPositions(g_szIniPath, stateOf(ToolWindow::MainView), stateOf(ToolWindow::SecondView));
+        ::SaveViewPositions(g_szIniPath, WindowStateOf(ToolWindowWidget(ToolWindow::MainView)),
+                            WindowStateOf(ToolWindowWidget(ToolWindow::SecondView)));
 }
 
 // ---------------------------------------------------------------- log

@@ -29,6 +29,7 @@
 
 #include "app/main_window_ui.h"
 #include "common/way_log_ring.h"
+#include "dialogs/dialog_style.h"
 #include "platform/message.h"
 #include "platform/window_message.h"
 
@@ -46,12 +47,9 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
-// Shared with the tool windows' colour handlers; filled by the main
-// dialog's initialisation.
-extern QBrush g_brDark;        // 0x202020, windows
-extern QBrush g_brButtonFace;  // the system button face colour
-extern QBrush g_brEdit;        // 0x253833, edit controls and dialogs
-extern QBrush g_brGreen;       // 0x206020
+// The brushes shared with the tool windows (g_brDark, g_brButtonFace,
+// g_brEdit, g_brGreen) are in dialogs/dialog_style.h; the main dialog's
+// initialisation makes them anew.
 
 class CQuillanteroDlg : public QDialog, public MainWindowUi, public WayLogSink {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "app/main_controller.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
+#include "app/test_commands.h"
 #include "common/display_helpers.h"
 #include "common/main_log.h"
 #include "common/settings.h"
@@ -179,6 +180,8 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
                 g_pMainDlg->LeaveCompactMode();
         });
     };
+
+    StartTestCommands(&dlg);
 }
 
 void UnwireMainWindow() {

@@ -44,8 +44,8 @@ inline constexpr int kPathMax = 260;
 
 // Built once at start from the working directory.
 extern char g_szProgramDir[kPathMax];
-extern char g_szIniPath[kPathMax];       // <dir>/Quillantero.ini
-// g_szDataFilePath (<dir>/QX.QXT) is in common/settings.h: the radar reads it.
+// g_szIniPath (<dir>/Quillantero.ini) and g_szDataFilePath (<dir>/QX.QXT)
+// are in common/settings.h: the tool windows and the radar read them.
 extern char g_szHelpFilePath[kPathMax];  // <dir>/QX_HELP.RTF
 extern char g_szFontFilePath[kPathMax];  // <dir>/QUILLANTERO.TTF, set by WriteFontFile
 

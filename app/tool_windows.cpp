@@ -1,6 +1,8 @@
 #include "app/tool_windows.h"
 
 #include "common/display_helpers.h"
+#include "dialogs/flight_plan_dlg.h"
+#include "dialogs/transmission_dlg.h"
 #include "radar/second_view_dlg.h"
 
 #include <QApplication>
@@ -62,6 +64,28 @@ void DestroySecondView() {
     g_pdlgSecondView = nullptr;
 }
 
+// ---- Tool windows built on CToolWindow: one set of row functions per
+// window class and pointer global.
+
+template <typename Dlg, Dlg*& slot>
+struct ToolWindowRowOf {
+    static bool Allocate() {
+        if (!HasWidgetApplication())
+            return true;
+        slot = new Dlg();
+        return slot != nullptr;
+    }
+    static bool Create(QWidget* parent) { return !slot || slot->Create(parent); }
+    static QWidget* Widget() { return slot; }
+    static void Destroy() {
+        delete slot;
+        slot = nullptr;
+    }
+};
+
+using FlightPlanRow = ToolWindowRowOf<CFlightPlanDlg, g_pdlgFlightPlan>;
+using TransmissionRow = ToolWindowRowOf<CTransmissionDlg, g_pdlgTransmission>;
+
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
 const ToolWindowRow kTable[kToolWindowCount] = {
@@ -80,13 +104,15 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
+     FlightPlanRow::Widget, FlightPlanRow::Destroy},
     {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
+     TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
     {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
 };

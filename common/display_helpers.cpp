@@ -19,6 +19,16 @@
 #include <mutex>
 #include <zlib.h>
 
+// ---------------------------------------------------------------- texts
+
+QString DecodeProgramText(const std::string& text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (utf8.hasError())
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return decoded;
+}
+
 // ---------------------------------------------------------------- message box
 
 namespace {
@@ -31,21 +41,13 @@ MessageBoxHandler CurrentMessageBoxHandler() {
     return g_messageBoxHandler;
 }
 
-QString DecodeText(const std::string& text) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    return decoded;
-}
-
 int ShowPlatformMessageBox(MessageBoxIcon icon, const std::string& title, const std::string& text) {
     QMessageBox::Icon qIcon = QMessageBox::Critical;
     if (icon == MessageBoxIcon::Information)
         qIcon = QMessageBox::Information;
     else if (icon == MessageBoxIcon::Exclamation)
         qIcon = QMessageBox::Warning;
-    QMessageBox box(qIcon, DecodeText(title), DecodeText(text), QMessageBox::Ok);
+    QMessageBox box(qIcon, DecodeProgramText(title), DecodeProgramText(text), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();

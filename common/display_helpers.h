@@ -6,6 +6,7 @@
 
 #include "platform/dc.h"
 
+#include <QString>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -44,6 +45,10 @@ int ShowMessageBox(const char* title, const char* format, ...) __attribute__((fo
 using MessageBoxHandler =
     std::function<int(MessageBoxIcon icon, const std::string& title, const std::string& text)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Texts of the program and of its peers as windows show them: UTF-8, or
+// Latin-1 where they are not valid UTF-8.
+QString DecodeProgramText(const std::string& text);
 
 // ---------------------------------------------------------------- colour log
 

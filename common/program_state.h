@@ -11,6 +11,11 @@
 
 extern std::atomic<int> g_bClosing;            // the program is shutting down
 
+// A message reached the messaging window while it was hidden; cleared when
+// the window is shown.  The main timer blinks the palette's indicator while
+// it is set.  UI thread only.
+extern int g_bUnreadMessage;
+
 // The main window, target of the workers' window messages.
 extern std::atomic<platform::WindowHandle> g_hMainWindow;
 

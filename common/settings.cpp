@@ -45,6 +45,7 @@ char g_szFtpPath[1024];
 int16_t g_nMetarOffset;
 int g_bShowToolTips;
 char g_szWeatherStation[8];
+char g_szIniPath[260];
 char g_szDataFilePath[260];
 
 char g_cMouseOnAircraft;

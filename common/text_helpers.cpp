@@ -162,6 +162,14 @@ void ReplaceChar(char* text, char from, char to) {
             *p = to;
 }
 
+void MakeUpperCase(char* text) {
+    if (!text)
+        return;
+    for (char* p = text; *p; ++p)
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
+}
+
 int IsBlankText(const char* text) {
     if (!text)
         return 1;

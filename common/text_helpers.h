@@ -47,6 +47,9 @@ int EscapeProtocolText(char* text);
 // Every byte equal to `from` becomes `to`.
 void ReplaceChar(char* text, char from, char to);
 
+// ASCII letters to upper case in place; every other byte stays.
+void MakeUpperCase(char* text);
+
 // 1 when null, empty or only white space; else 0.
 int IsBlankText(const char* text);
 

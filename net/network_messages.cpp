@@ -2,7 +2,11 @@
 
 #include "common/main_log.h"
 #include "common/settings.h"
+#include "common/text_helpers.h"
+#include "net/controller_messages.h"
+#include "net/net_state.h"
 #include "net/protocol_fields.h"
+#include "net/zel_sok.h"
 #include "platform/window_message.h"
 
 #include <QCoreApplication>
@@ -137,4 +141,21 @@ void ShowServerTextMessage(const char* text) {
     out.Style(true, logcolour::kOrange).PrintLine(text);
     out.Show();
     std::move(out).Deliver();
+}
+
+bool SendPrivMsgLongHaul(const char* target, const char* text) {
+    char line[kCtlLineBufferSize];
+    if (!Filled(target) || !Filled(text) || FormatPrivMsgLongHaulLine(line, sizeof line, target, text) < 0)
+        return false;
+    CZelSok* node = g_prurUzez.load();
+    if (!node || !node->IsConnected() || node->SendLine(line) != kSendLineOk)
+        return false;
+    node->Wake();
+    std::string upper = target;
+    MakeUpperCase(upper.data());
+    Output out;
+    out.Style(true, logcolour::kGreen)
+        .PrintLine(StringPrintf("%s_%s -> %s : %s", g_szPositionIcao, g_szPositionSuffix, upper.c_str(), text));
+    std::move(out).Deliver();
+    return true;
 }

@@ -64,3 +64,12 @@ void ShowServerTextMessage(const char* text);
 // The frequency text of a radio message in kHz (MHz x 1000, rounded; held
 // within int).
 int OnAirFrequencyKhz(const char* frequency);
+
+// A private message to a member without a way of its own, through the node:
+// "PRIV_MSG_LHAUL" with the own callsign, the target and the text, sent on
+// the node way (which is woken), then "<own callsign> -> <TARGET> : <text>"
+// in bold green on a new line of the messaging window.  Nothing is sent or
+// shown without a connected node, for an empty target or text, a target of
+// 16 characters or more or a text of 1,024 or more.  True when the line was
+// queued.  UI thread.
+bool SendPrivMsgLongHaul(const char* target, const char* text);

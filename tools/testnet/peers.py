@@ -16,6 +16,11 @@ exchanged the peer's session runs: periodic reports (pilots: "P2A" every
 "rate" seconds; controllers: "A2A" every "keepalive" seconds) and the timed
 actions of its "script" ([{"at": seconds, "do": action, ...params}]).
 Actions can also be done at any moment with Peer.do(action, **params).
+
+A pilot also keeps what the controller tells it: private messages
+("PRIV_MSG"), radio messages ("A2X_ON_AIR") and amended flight plans
+("A2P_FP"), read field by field as the protocol lays them out
+(Pilot.received, Pilot.wait_received).
 """
 
 import random
@@ -24,7 +29,7 @@ import time
 
 from .conn import LOCALHOST, Connection, Listener, connect_local
 from .geo import NM_M, bearing_deg, distance_m, move
-from .protocol import compress_block, escape_text
+from .protocol import compress_block, escape_text, unescape_text
 
 MODES = ("connect", "listen", "tunnel", "tunnel_me")
 
@@ -299,6 +304,16 @@ class Peer:
         return ok
 
 
+# Lines a pilot keeps from the controller: the names of fields 1, 2, ... in order.
+RECEIVED_FIELDS = {
+    "PRIV_MSG": ("sender", "text"),
+    "A2X_ON_AIR": ("sender", "frequency", "text"),
+    "A2P_FP": ("sender", "rules", "tas", "departure", "proposed_hours", "proposed_minutes", "actual_hours",
+               "actual_minutes", "level", "destination", "enroute_hours", "enroute_minutes", "fuel_hours",
+               "fuel_minutes", "alternate", "remarks", "route", "squawk"),
+}
+
+
 class Pilot(Peer):
     kind = "P"
     prefix = "pilot"
@@ -319,6 +334,8 @@ class Pilot(Peer):
         self.squawk = int(s.get("squawk", 1200))
         self.closed_port = bool(s.get("closed_port", False))
         self._pos_lock = threading.Lock()
+        self.received = []           # the controller's texts and plans, as dicts, in order
+        self._received_cond = threading.Condition()
 
     # position
 
@@ -417,6 +434,36 @@ class Pilot(Peer):
             if isinstance(target, Controller):
                 self.radio1 = target.frequency
                 self.send_presence()
+        elif keyword in RECEIVED_FIELDS:
+            self._take_received(conn, f)
+
+    def _take_received(self, conn, f):
+        names = RECEIVED_FIELDS[f[0]]
+        if len(f) != len(names) + 1:
+            self.net.recorder.event(self.source, "%s with %d fields, not %d" % (f[0], len(f), len(names) + 1),
+                                    conn.id)
+            return
+        item = {"keyword": f[0]}
+        item.update(zip(names, f[1:]))
+        for name in ("text", "remarks", "route"):
+            if name in item:
+                item[name] = unescape_text(item[name])
+        with self._received_cond:
+            self.received.append(item)
+            self._received_cond.notify_all()
+
+    def wait_received(self, keyword, timeout=10.0, since=0):
+        """The first item of that keyword received at index `since` or later; None after the timeout."""
+        deadline = time.monotonic() + timeout
+        with self._received_cond:
+            while True:
+                for item in self.received[since:]:
+                    if item["keyword"] == keyword:
+                        return item
+                left = deadline - time.monotonic()
+                if left <= 0 or self.net.stop_event.is_set():
+                    return None
+                self._received_cond.wait(min(left, 0.2))
 
     def receive_handoff(self, from_callsign):
         """Another (scripted) controller hands this pilot to the client: tune to it and say so."""

@@ -63,6 +63,25 @@ class PilotTest(unittest.TestCase):
         block = self.way.read_bytes(int(head[8]))
         return head, block
 
+    def test_the_controllers_texts_and_amended_plan_are_kept(self):
+        self.way.read_until("P2A_ON")
+        self.way.send("PRIV_MSG:QQTA_APP:Climb; FL120%&then direct")
+        self.way.send("A2X_ON_AIR:QQTA_APP:122.800:Wind 270")
+        self.way.send("A2P_FP:QQTA_APP:I:450:QQTA:12:00:12:05:FL350:QQTB:01:30:03:00:NONE:A;B:DCT:4521")
+        self.way.send("A2P_FP:QQTA_APP:I:450")  # too few fields: not kept
+        self.way.send("PRIV_MSG:QQTA_APP:last")
+        self.assertEqual(self.pilot.wait_received("PRIV_MSG"),
+                         {"keyword": "PRIV_MSG", "sender": "QQTA_APP", "text": "Climb; FL120\r\nthen direct"})
+        self.assertEqual(self.pilot.wait_received("A2X_ON_AIR")["frequency"], "122.800")
+        plan = self.pilot.wait_received("A2P_FP")
+        self.assertEqual((plan["rules"], plan["tas"], plan["proposed_hours"], plan["proposed_minutes"]),
+                         ("I", "450", "12", "00"))
+        self.assertEqual((plan["alternate"], plan["remarks"], plan["route"], plan["squawk"]),
+                         ("NONE", "A;B", "DCT", "4521"))
+        self.assertEqual(self.pilot.wait_received("PRIV_MSG", since=3)["text"], "last")
+        self.assertEqual([r["keyword"] for r in self.pilot.received], ["PRIV_MSG", "A2X_ON_AIR", "A2P_FP", "PRIV_MSG"])
+        self.assertIsNone(self.pilot.wait_received("A2P_FP", timeout=0.2, since=3))
+
     def test_cloud_blocks(self):
         self.way.read_until("P2A_ON")
         self.pilot.do("clouds")

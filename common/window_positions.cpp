@@ -1,0 +1,67 @@
+#include "common/window_positions.h"
+
+#include "platform/ini_file.h"
+
+#include <cstdio>
+
+using platform::IniFile;
+
+namespace {
+
+struct EdgeKey {
+    const char* suffix;
+    int WindowRect::*member;
+};
+
+constexpr EdgeKey kEdges[4] = {
+    {"Left", &WindowRect::left},
+    {"Top", &WindowRect::top},
+    {"Right", &WindowRect::right},
+    {"Bottom", &WindowRect::bottom},
+};
+
+}  // namespace
+
+bool LoadWindowPosition(const char* iniPath, const char* prefix, WindowRect* rect) {
+    IniFile ini(iniPath ? iniPath : "");
+    WindowRect read;
+    bool complete = true;
+    for (const EdgeKey& edge : kEdges) {
+        char key[128];
+        std::snprintf(key, sizeof key, "%s%s", prefix ? prefix : "", edge.suffix);
+        int value = ini.GetInt("WINDOWS", key, kPositionNotSaved);
+        read.*edge.member = value;
+        if (value == kPositionNotSaved)
+            complete = false;
+    }
+    if (rect)
+        *rect = read;
+    return complete;
+}
+
+void SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect) {
+    IniFile ini(iniPath ? iniPath : "");
+    for (const EdgeKey& edge : kEdges) {
+        char key[128];
+        std::snprintf(key, sizeof key, "%s%s", prefix ? prefix : "", edge.suffix);
+        char value[16];
+        std::snprintf(value, sizeof value, "%d", rect.*edge.member);
+        ini.WriteString("WINDOWS", key, value);
+    }
+}
+
+bool SaveShownWindowPosition(const char* iniPath, const char* prefix, const WindowState& window) {
+    if (!window.exists || !window.visible || window.minimised)
+        return false;
+    SaveWindowPosition(iniPath, prefix, window.rect);
+    return true;
+}
+
+bool SaveViewPositions(const char* iniPath, const WindowState& mainView, const WindowState& secondView) {
+    if (!mainView.exists || !mainView.visible || mainView.minimised)
+        return false;
+    SaveWindowPosition(iniPath, kMainViewPrefix, mainView.rect);
+    if (secondView.exists && !secondView.minimised)
+        SaveWindowPosition(iniPath, kSecondViewPrefix, secondView.rect);
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "dialogs/tool_window_log.h"
+
+#include "common/display_helpers.h"
+#include "common/way_log_ring.h"
+#include "dialogs/dialog_style.h"
+#include "platform/dc.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cstdlib>
+#include <vector>
+
+ToolWindowLog::ToolWindowLog(QTextEdit* edit, const char* mirrorName)
+    : m_edit(edit), m_mirrorName(mirrorName ? mirrorName : "") {}
+
+ToolWindowLog::~ToolWindowLog() {
+    if (m_mirror)
+        std::fclose(m_mirror);
+}
+
+void ToolWindowLog::Reset() {
+    if (!m_edit)
+        return;
+    // The background and default colour come with the dialogs' colours
+    // (ApplyDialogColours).
+    m_cfPending = QTextCharFormat();
+    SetStyle(false, dialogcolour::kText);
+    Print("");
+}
+
+void ToolWindowLog::SetStyle(bool bold, uint32_t colour) {
+    m_cfPending.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    m_cfPending.setForeground(QBrush(platform::ToQColor(colour)));
+}
+
+void ToolWindowLog::Print(const char* text) {
+    if (!m_edit)
+        return;
+    if (!text || !*text) {
+        QTextCursor all(m_edit->document());
+        all.select(QTextCursor::Document);
+        all.setCharFormat(m_cfPending);
+        all.removeSelectedText();
+        m_edit->setTextCursor(all);
+        m_edit->setCurrentCharFormat(m_cfPending);
+        return;
+    }
+    // The text as one call formats it, without BEL characters (a text of
+    // nothing else writes nothing: only an empty text empties the log).
+    std::vector<char> buffer(kLogTextBufferSize);
+    std::snprintf(buffer.data(), buffer.size(), "%s", text);
+    RemoveBellCharacters(buffer.data());
+    if (!buffer[0])
+        return;
+    QTextCursor cursor(m_edit->document());
+    QString shown = DecodeProgramText(buffer.data());
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shown, m_cfPending);
+    m_edit->setTextCursor(cursor);
+    m_edit->ensureCursorVisible();
+    Mirror(buffer.data());
+    if (onWritten)
+        onWritten();
+}
+
+void ToolWindowLog::PrintLine(const char* text) {
+    // A line of the log never begins with a line break, so the break always
+    // goes first.
+    Print("\r\n");
+    if (text && *text)
+        Print(text);
+}
+
+void ToolWindowLog::VPrint(const char* format, va_list args) {
+    std::vector<char> buffer(kLogTextBufferSize);
+    std::vsnprintf(buffer.data(), buffer.size(), format ? format : "", args);
+    Print(buffer.data());
+}
+
+void ToolWindowLog::VPrintLine(const char* format, va_list args) {
+    std::vector<char> buffer(kLogTextBufferSize);
+    std::vsnprintf(buffer.data(), buffer.size(), format ? format : "", args);
+    PrintLine(buffer.data());
+}
+
+std::string ToolWindowLog::PlainText() const {
+    return m_edit ? m_edit->toPlainText().toStdString() : std::string();
+}
+
+void ToolWindowLog::Mirror(const char* text) {
+    if (!m_mirrorOpened) {
+        m_mirrorOpened = true;
+        const char* path = std::getenv("QUILL_LOG_MIRROR");
+        if (path && *path && !m_mirrorName.empty())
+            m_mirror = std::fopen((std::string(path) + "." + m_mirrorName).c_str(), "a");
+    }
+    if (!m_mirror)
+        return;
+    std::fputs(text, m_mirror);
+    std::fflush(m_mirror);
+}

@@ -1,0 +1,28 @@
+#include "dialogs/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+WindowState WindowStateOf(const QWidget* window) {
+    WindowState state;
+    if (!window)
+        return state;
+    const QRect g = window->geometry();
+    state.exists = true;
+    state.visible = window->isVisible();
+    state.minimised = window->isMinimized();
+    state.rect = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return state;
+}
+
+QRect GeometryOf(const WindowRect& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+QRect CentredOnScreen(const QWidget* window) {
+    QRect centred = window->geometry();
+    if (QScreen* where = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        centred.moveCenter(where->availableGeometry().center());
+    return centred;
+}
