@@ -10,7 +10,7 @@ std::atomic<int> g_nServerVersion[3] = {0, 0, 0};
 std::atomic<int> g_bSkillLocalMetar{0};
 std::atomic<int> g_bLocalMetarOn{0};
 std::atomic<int> g_bSubscribeClouds{0};
-char g_szOwnMetar[1024];
+char g_szOwnMetar[4096] = "Metar not available yet, select a weather station in the Setup ";
 std::atomic<double> g_dDrawPointLat{0.0};
 std::atomic<double> g_dDrawPointLon{0.0};
 std::atomic<int> g_nGuestPilotCounter{0};
