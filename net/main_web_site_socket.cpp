@@ -225,6 +225,9 @@ void CMainWebSiteSocket::ShowMessage(const std::string& text) { ShowMessageBox("
 
 void CMainWebSiteSocket::StopRunning(const std::string& text) {
     ShowMessageBox("Warning", "This application must stop because :\r\n%s", text.c_str());
+    // Nothing after this line is acted on: the program is ending.
+    m_parser.Stop();
+    m_bStop = 1;
     EndProgram(-1);
 }
 

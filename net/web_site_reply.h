@@ -55,10 +55,13 @@ public:
 
     explicit WebReplyParser(WebSiteActions& actions) : actions_(actions) {}
 
-    // Feeds received bytes.  Once the reply has ended, the rest is ignored.
+    // Feeds received bytes.  Once the reply has ended (or Stop was called),
+    // the rest is ignored.
     void Feed(const char* data, size_t size);
     // Clears the line and leaves the reply block (a closed connection).
     void Reset();
+    // Nothing more is read (the program is ending).
+    void Stop() { ended_ = true; }
     // Acts on one whole line (without its carriage return).
     void InterpretLine(std::string_view line);
 

@@ -60,7 +60,11 @@ class WebPageTest(unittest.TestCase):
         self.start_network(lines=[
             "FROMWEBSITE_YOUR_IP:198.51.100.7",
             "FROMWEBSITE_COLOR:GREEN",
+            "FROMWEBSITE_BOLD",
+            "FROMWEBSITE_ITALIC",
+            "FROMWEBSITE_NOBOLD",
             "FROMWEBSITE_PRINT:Welcome to the test network",
+            "FROMWEBSITE_NOITALIC",
             "FROMWEBSITE_CHECK_VERSION:2.3.0",
             "FROMWEBSITE_HUBS_LIST:{hub}",
         ])
@@ -84,7 +88,9 @@ class WebPageTest(unittest.TestCase):
             "A new release version 2.3.0 of this software is available, feel free to update."), p.log())
         self.assertNotIn("socConnectToWebSite restarted", p.log())
         self.assertTrue(wait_until(lambda: "Radar is ON, and attached." in p.window_title(), 10), p.window_title())
-        p.screenshot("attached-through-the-page")
+        # The log with the page's texts, in the page's colour and style.
+        subprocess.run(["xdotool", "windowraise", p.window], check=False)
+        p.window_pixels(p.window, "attached-through-the-page")
 
     def test_a_message_box_from_the_page(self):
         self.start_network(lines=[
@@ -101,7 +107,8 @@ class WebPageTest(unittest.TestCase):
         self.assertIsNotNone(self.net.node.wait_attached(timeout=60), p.log())
 
     def test_the_page_can_stop_the_program(self):
-        self.start_network(lines=["FROMWEBSITE_STOP_RUNNING:this client is not allowed here"])
+        self.start_network(lines=["FROMWEBSITE_STOP_RUNNING:this client is not allowed here",
+                                  "FROMWEBSITE_HUBS_LIST:{hub}"])
         self.connect()
         p = self.program
         box = self.find_box("Warning")
