@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ftp_stub.h"
+#include "support/recording_messaging_sink.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -71,17 +72,6 @@ struct RefusingPort {
     uint16_t port = 0;
 };
 
-class RecordingDisplays : public MessagingSink {
-public:
-    void LogSetStyle(bool, uint32_t) override {}
-    void LogPrint(const char*) override {}
-    void LogPrintLine(const char*) override {}
-    void ShowWindow() override {}
-    void AddRecipient(const char*) override {}
-    void PlaySoundFile(const char*) override {}
-    void UpdateMetarDisplays(const char* text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-};
 
 }  // namespace
 
@@ -184,14 +174,14 @@ protected:
         g_bLocalMetarOn = 0;
         PublishOwnMetar(kMetarNoReport, "", "");  // back to the default text
         SetMessagingSink(&displays);
-        displays.shown.clear();
+        displays.calls.clear();
     }
     void TearDown() override {
         SetMessagingSink(nullptr);
         g_bLocalMetarOn = 0;
         PublishOwnMetar(kMetarNoReport, "", "");
     }
-    RecordingDisplays displays;
+    testsupport::RecordingMessagingSink displays;
 };
 
 TEST_F(OwnMetarTest, AGoodReportIsNeverReplacedByAFailedFetch) {
@@ -203,11 +193,11 @@ TEST_F(OwnMetarTest, AGoodReportIsNeverReplacedByAFailedFetch) {
     PublishOwnMetar(kMetarDownloadFailed, "QQTA", "");
     PublishOwnMetar(kMetarNoReport, "QQTA", kMetarDefaultText);
     EXPECT_EQ(g_szOwnMetar, spaced);
-    EXPECT_EQ(displays.shown, (std::vector<std::string>{spaced}));
+    EXPECT_EQ(displays.calls, (std::vector<std::string>{"metar " + spaced}));
     // Another station without a report: the old station's report goes.
     PublishOwnMetar(kMetarNoReport, "LFPG", kMetarDefaultText);
     EXPECT_STREQ(g_szOwnMetar, kMetarDefaultText);
-    EXPECT_EQ(displays.shown.back(), kMetarDefaultText);
+    EXPECT_EQ(displays.calls.back(), std::string("metar ") + kMetarDefaultText);
     // The manual METAR in force: nothing the fetcher brings replaces it.
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", "QQTA MANUAL");
     g_bLocalMetarOn = 1;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recording_messaging_sink.h"
+
 #include "support/loopback_support.h"
 
 #include <cstdio>
@@ -25,21 +27,7 @@ using namespace testsupport;
 
 namespace {
 
-class RecordingSink : public MessagingSink {
-public:
-    void LogSetStyle(bool bold, uint32_t colour) override {
-        char text[32];
-        std::snprintf(text, sizeof text, "style %d %06X", bold ? 1 : 0, colour);
-        calls.push_back(text);
-    }
-    void LogPrint(const char* text) override { calls.push_back(std::string("print ") + text); }
-    void LogPrintLine(const char* text) override { calls.push_back(std::string("line ") + text); }
-    void ShowWindow() override { calls.push_back("show"); }
-    void AddRecipient(const char* callsign) override { calls.push_back(std::string("recipient ") + callsign); }
-    void PlaySoundFile(const char* path) override { calls.push_back(std::string("sound ") + path); }
-    void UpdateMetarDisplays(const char* text) override { calls.push_back(std::string("metar ") + text); }
-    std::vector<std::string> calls;
-};
+using RecordingSink = testsupport::RecordingMessagingSink;
 
 // The main window's stand-in: socket notices need a window to go to.
 struct StandInWindow : QObject {
