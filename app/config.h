@@ -15,10 +15,9 @@
 //              rgb_onground, rgb_rings, Radar1UseSectorFileColors,
 //              Radar2UseSectorFileColors, AHT_Length              (behaviour)
 //   "SOUND"    PrivateMessageReceived, OnAirMessageReceived        (behaviour)
-//   "WINDOWS"  four keys per window, see below
-//
-//   "GRAPHICS" the 29 display switches, DisplayVOR ... DisplayRGN    (graphics)
+//   "GRAPHICS" the 29 display switches, DisplayVOR ... DisplayRGN  (graphics)
 //   "NETWORK"  Atis;  "WEATHER" Clouds                             (ATIS window)
+//   "WINDOWS"  four keys per window, see below
 //
 // Switches are stored as "Y" or "N", integers and colours as "%d".
 //

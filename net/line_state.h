@@ -31,6 +31,7 @@ extern std::atomic<int> g_bSubscribeClouds;
 // Setup " until a report comes.  Written on the UI thread only (the own
 // station's fetch while the manual METAR is off, the ATIS window).
 extern char g_szOwnMetar[4096];
+inline constexpr char kMetarDefaultText[] = "Metar not available yet, select a weather station in the Setup ";
 
 // The point the server asked the radar to draw ("DRAW_POINT"), degrees.
 extern std::atomic<double> g_dDrawPointLat;

@@ -56,8 +56,6 @@ std::string CMainWebSiteSocket::RequestText() const {
     return request;
 }
 
-void CMainWebSiteSocket::LogStyle(int bold, uint32_t colour) { LogSetStyle(bold, colour); }
-
 // --- Thread messages ---------------------------------------------------------
 
 bool CMainWebSiteSocket::PreTranslateMessage(const platform::Message& m) {
@@ -119,22 +117,22 @@ bool CMainWebSiteSocket::OnIdle(long) {
 
 bool CMainWebSiteSocket::SendRequest() {
     if (g_bVerboseLog) {
-        LogStyle(0, kNormal);
+        LogSetStyle(0, kNormal);
         LogPrint("Connecting to %s%s\r\n", m_szSite.c_str(), m_szPage.c_str());
     }
     if (m_szSite.empty() || m_szPage.empty()) {
-        LogStyle(1, kRed);
+        LogSetStyle(1, kRed);
         LogPrintLine("Can't connect ! The server or the PHP page are not valid, please setup and try again");
         return false;
     }
     if (Connect(m_szSite.c_str(), m_wPort) != 0) {
-        LogStyle(1, kRed);
+        LogSetStyle(1, kRed);
         LogPrintLine("Can't connect to website at %s:%d", m_szSite.c_str(), static_cast<int>(m_wPort));
         return false;
     }
     const std::string request = RequestText();
     if (Send(request.data(), static_cast<int>(request.size())) != 0) {
-        LogStyle(1, kRed);
+        LogSetStyle(1, kRed);
         LogPrintLine("Can't send GET command to %s using\r\n%s", m_szSite.c_str(), request.c_str());
         return false;
     }
@@ -153,7 +151,7 @@ void CMainWebSiteSocket::ReceiveOnce() {
     if (n < 0) {
         const int err = errno;
         const int code = platform::SocketErrorNumber(err);
-        LogStyle(1, kRed);
+        LogSetStyle(1, kRed);
         bool named = false;
         for (int known : kNamedReceiveErrors)
             named = named || known == code;
@@ -161,12 +159,12 @@ void CMainWebSiteSocket::ReceiveOnce() {
             LogPrintLine("%s %s", "WSA_READ : Error NETWORK", platform::SocketErrorName(err));
         else
             LogPrintLine("%s WHATS : %d", "WSA_READ : Error NETWORK", code);
-        LogStyle(0, kNormal);
+        LogSetStyle(0, kNormal);
         return;
     }
     const int stored = FillRxBuf(buffer, static_cast<int>(n));
     if (stored != kRingStored) {
-        LogStyle(1, kRed);
+        LogSetStyle(1, kRed);
         LogPrintLine("Error RDN FillRxBuf returned 0x%.4X, on main connection", stored);
     }
 }
@@ -210,11 +208,11 @@ void CMainWebSiteSocket::SetExternalAddress(const std::string& text) {
 void CMainWebSiteSocket::Print(const std::string& text) { LogPrint("%s", text.c_str()); }
 
 void CMainWebSiteSocket::SetStyle(uint32_t effects, uint32_t colour) {
-    LogStyle(static_cast<int>(effects & (WebReplyParser::kBold | WebReplyParser::kItalic)), colour);
+    LogSetStyle(static_cast<int>(effects & (WebReplyParser::kBold | WebReplyParser::kItalic)), colour);
 }
 
 void CMainWebSiteSocket::NewRelease(int major, int minor, int build) {
-    LogStyle(1, logcolour::kOrange);
+    LogSetStyle(1, logcolour::kOrange);
     LogPrintLine("A new release version %d.%d.%d of this software is available, feel free to update.", major, minor,
                  build);
     // The page's own style again for what follows.

@@ -79,7 +79,6 @@ private:
     void ReceiveRemaining();
     // Sleeps, closes and leaves the reply; then asks the thread to end.
     void CloseAndEnd();
-    void LogStyle(int bold, uint32_t colour);
 
     const uint64_t m_serial;
     const uint16_t m_wPort;

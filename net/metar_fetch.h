@@ -24,6 +24,7 @@
 #pragma once
 
 #include "net/ftp_fetch.h"
+#include "net/line_state.h"  // kMetarDefaultText, g_szOwnMetar
 
 #include <atomic>
 #include <chrono>
@@ -35,8 +36,6 @@
 #include <thread>
 #include <vector>
 
-// The text the own METAR holds until a report came.
-inline constexpr char kMetarDefaultText[] = "Metar not available yet, select a weather station in the Setup ";
 // The part of a station file that is read.
 inline constexpr size_t kMetarDownloadMax = 10240;
 // The longest report handed out.
@@ -134,7 +133,7 @@ public:
 private:
     void Run();
     bool Stopped() const;
-    // Fetches one code of a list and reports it; false when the batch is to end.
+    // Fetches one code of a list (four letters only) and reports its report.
     void FetchListed(const std::string& code);
 
     Mode m_nMode;
