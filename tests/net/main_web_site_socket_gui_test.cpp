@@ -212,15 +212,8 @@ TEST_F(WebClientTest, AFailedStartIsLoggedAndEndsTheClient) {
         std::snprintf(g_szConnectPagePath, sizeof g_szConnectPagePath, "%s", c.page);
         window.ends.clear();
         log.text_.clear();
-        uint16_t port = page.port;
-        std::unique_ptr<Listener> refusing;
-        if (c.refusedPort) {
-            // A port whose listener is gone: the connect is refused.
-            refusing = std::make_unique<Listener>();
-            port = refusing->port;
-            refusing.reset();
-        }
-        Start(port);
+        RefusingPort refusing;
+        Start(c.refusedPort ? refusing.port : page.port);
         ASSERT_TRUE(Ended()) << c.text;
         EXPECT_NE(log.text_.find(std::string("<1 1010E6>\n") + c.text), std::string::npos) << log.text_;
         EXPECT_TRUE(HubStarts().empty());

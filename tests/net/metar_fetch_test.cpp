@@ -12,12 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "support/ftp_stub.h"
+#include "support/loopback_support.h"
 #include "support/recording_messaging_sink.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +26,7 @@
 #include <vector>
 
 using testsupport::FtpStub;
+using testsupport::RefusingPort;
 
 namespace {
 
@@ -54,28 +51,10 @@ MetarSource SourceFor(const FtpStub& stub) {
     return source;
 }
 
-// A port on 127.0.0.1 held by a socket that does not listen: connecting to
-// it is refused for as long as the holder lives.
-struct RefusingPort {
-    RefusingPort() {
-        s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~RefusingPort() { ::close(s); }
-    int s = -1;
-    uint16_t port = 0;
-};
-
-
 }  // namespace
 
 TEST(MetarText, ReportsAreReadOutOfStationFiles) {
+    using namespace std::string_literals;
     const std::string longReport = "QQTA " + std::string(5000, 'x');
     struct Case {
         const char* name;
@@ -97,8 +76,8 @@ TEST(MetarText, ReportsAreReadOutOfStationFiles) {
         {"empty file", "", 17, kMetarNoReport, kMetarDefaultText},
         {"offset beyond the file", "QQTA 5\n", 400, kMetarNoReport, kMetarDefaultText},
         {"offset at the end", "QQTA 5\n", 6, kMetarNoReport, kMetarDefaultText},
-        {"a NUL ends the text", std::string("2024/05/01 12:00\nQQTA 6\0NO METAR FOR", 40), 17, kMetarOk, "QQTA 6"},
-        {"the code after a NUL is not seen", std::string("2024/05/01 12:00\n\0QQTA", 22), 17, kMetarNoReport,
+        {"a NUL ends the text", "2024/05/01 12:00\nQQTA 6\0NO METAR FOR"s, 17, kMetarOk, "QQTA 6"},
+        {"the code after a NUL is not seen", "2024/05/01 12:00\n\0QQTA"s, 17, kMetarNoReport,
          kMetarDefaultText},
         {"cut to 4,095 characters", "2024/05/01 12:00\n" + longReport, 17, kMetarOk, longReport.substr(0, 4095)},
         {"only 10,239 characters are read", std::string(10239, ' ') + "QQTA", 0, kMetarNoReport,

@@ -60,6 +60,7 @@ const std::string kHeaders =
 }  // namespace
 
 TEST(WebReply, EachCommandInsideTheReplyBlock) {
+    using namespace std::string_literals;
     struct Case {
         const char* name;
         std::string body;  // between START and END
@@ -92,7 +93,7 @@ TEST(WebReply, EachCommandInsideTheReplyBlock) {
          {"ip 1.2.3.4"}},
         {"a line without letters or digits", "--- ::: ---", {}},
         {"an empty line (bare CR)", "\r", {"empty"}},
-        {"a NUL ends the line", std::string("FROMWEBSITE_PRINT:ab\0FROMWEBSITE_YOUR_IP:1", 40), {"print ab"}},
+        {"a NUL ends the line", "FROMWEBSITE_PRINT:ab\0FROMWEBSITE_YOUR_IP:1"s, {"print ab"}},
         {"other lines are ignored", "just a comment", {}},
     };
     for (const Case& c : cases) {
