@@ -100,6 +100,13 @@ int ExtractMetarText(const char* icao, std::string_view fileText, int offset, st
     return kMetarNoReport;
 }
 
+int DownloadFileToBuffer(const MetarSource& source, const char* remoteName, std::string* buffer,
+                         const std::function<bool()>& stop) {
+    if (source.server.empty() || !remoteName || !*remoteName || !buffer)
+        return -100;
+    return FtpGetFile(source.server.c_str(), remoteName, buffer, kMetarDownloadMax, stop, source.limits);
+}
+
 int GetMetarText(const MetarSource& source, const char* icao, std::string* report,
                  const std::function<bool()>& stop) {
     if (!icao || !*icao || !report)
@@ -109,11 +116,10 @@ int GetMetarText(const MetarSource& source, const char* icao, std::string* repor
         return kMetarClosingBefore;
     const std::string remote = source.path + "/" + icao + ".TXT";
     std::string file;
-    const int got = FtpGetFile(source.server.c_str(), remote.c_str(), &file, kMetarDownloadMax, closing,
-                               source.limits);
+    const int got = DownloadFileToBuffer(source, remote.c_str(), &file, closing);
     if (closing())
         return kMetarClosingAfter;
-    if (got != kFtpOk)
+    if (got != 0)
         return kMetarDownloadFailed;
     return ExtractMetarText(icao, file, source.offset, report);
 }

@@ -79,6 +79,12 @@ bool IsFourLetterCode(std::string_view code);
 // no report.)  kMetarNoReport sets `report` to kMetarDefaultText.
 int ExtractMetarText(const char* icao, std::string_view fileText, int offset, std::string* report);
 
+// Fetches `remoteName` from the source's server into `buffer` (at most
+// kMetarDownloadMax bytes): 0, a code of FtpGetFile, or -100 (no server, no
+// name, no buffer).  The file goes to memory; no scratch file is used.
+int DownloadFileToBuffer(const MetarSource& source, const char* remoteName, std::string* buffer,
+                         const std::function<bool()>& stop = {});
+
 // Fetches "<path>/<icao>.TXT" and extracts its report into `report`.
 // kMetarOk; kMetarBadArguments (no code, no output); kMetarDownloadFailed
 // (`report` unchanged); kMetarNoReport (`report` := kMetarDefaultText);
@@ -159,7 +165,8 @@ bool StartOwnMetarFetch();
 // The reports of a list; each one fetched goes to `addLine` on the worker's
 // thread.  Codes that are not four letters are skipped.  The batch ends
 // early when the program closes or `keepGoing` turns false (empty: while
-// the METARs window is shown).
+// the METARs window is shown; the sector's batch also wants a sector
+// loaded, which its caller adds).
 bool StartSectorMetars(std::vector<std::string> idents, std::function<void(const std::string&)> addLine,
                        std::function<bool()> keepGoing = {});
 bool StartTypedMetars(const std::string& list, std::function<void(const std::string&)> addLine,

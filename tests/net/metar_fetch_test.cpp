@@ -235,6 +235,13 @@ TEST(FtpFetch, FailuresHaveTheirOwnCodes) {
             EXPECT_TRUE(file.empty()) << c.name;
         }
     }
+    MetarSource noServer;
+    std::string buffer;
+    EXPECT_EQ(DownloadFileToBuffer(noServer, "/a/QQTA.TXT", &buffer), -100);
+    EXPECT_EQ(DownloadFileToBuffer(SourceFor(stub), "", &buffer), -100);
+    EXPECT_EQ(DownloadFileToBuffer(SourceFor(stub), "/a/QQTA.TXT", nullptr), -100);
+    EXPECT_EQ(DownloadFileToBuffer(SourceFor(stub), (std::string(kStations) + "/ZZZZ.TXT").c_str(), &buffer),
+              kFtpNotFound);
 }
 
 TEST(FtpFetch, ASilentServerAndAStalledTransferAreBounded) {
