@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "common/text_helpers.h"
 #include "platform/ini_file.h"
+#include "radar/display_switches.h"
 
 #include <cctype>
 #include <charconv>
@@ -10,6 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using platform::IniFile;
 
@@ -36,15 +40,31 @@ int ReadYesNo(const IniFile& ini, const char* section, const char* key, const ch
     return (c == 'Y' || c == 'y') ? 1 : 0;
 }
 
-void WriteInt(const IniFile& ini, const char* section, const char* key, int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    ini.WriteString(section, key, text);
-}
+// The keys of one group, written to the file in one piece (all or none),
+// in the order they were added.
+class GroupWrite {
+public:
+    void Text(const char* section, const char* key, const char* value) {
+        entries_.push_back({section, key, value ? value : ""});
+    }
+    void Int(const char* section, const char* key, int value) { Text(section, key, std::to_string(value).c_str()); }
+    void YesNo(const char* section, const char* key, int value) { Text(section, key, value > 0 ? "Y" : "N"); }
+    bool Commit(const char* iniPath) const {
+        std::vector<platform::IniWrite> writes;
+        writes.reserve(entries_.size());
+        for (const Entry& e : entries_)
+            writes.push_back({e.section, e.key, e.value.c_str()});
+        return IniFile(iniPath ? iniPath : "").WriteStrings(writes.data(), writes.size());
+    }
 
-void WriteYesNo(const IniFile& ini, const char* section, const char* key, int value) {
-    ini.WriteString(section, key, value > 0 ? "Y" : "N");
-}
+private:
+    struct Entry {
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    std::vector<Entry> entries_;
+};
 
 // Cuts a text to at most `maxChars` characters (the buffer holds more).
 template <size_t N>
@@ -92,18 +112,19 @@ void LoadMainSetupSettings(const char* iniPath) {
     ComputeFrequency();
 }
 
-void SaveMainSetupSettings(const char* iniPath) {
-    IniFile ini(iniPath ? iniPath : "");
+bool SaveMainSetupSettings(const char* iniPath) {
     ReplaceChar(g_szPositionIcao, ':', '_');
-    WriteInt(ini, "GENERAL", "FreqHi", g_wFreqHi);
-    WriteInt(ini, "GENERAL", "FreqLo", g_wFreqLo);
-    WriteInt(ini, "GENERAL", "TransitionAltitude", g_nTransitionAltitude);
-    ini.WriteString("GENERAL", "ShowToolTips", g_bShowToolTips ? "Y" : "N");
-    ini.WriteString("SECTOR", "ShortName", g_szSectorShortName);
-    ini.WriteString("SECTOR", "Path", g_szSectorPath);
-    ini.WriteString("WEATHER", "ftp_server", g_szFtpServer);
-    ini.WriteString("WEATHER", "path", g_szFtpPath);
-    WriteInt(ini, "WEATHER", "offset", g_nMetarOffset);
+    GroupWrite group;
+    group.Int("GENERAL", "FreqHi", g_wFreqHi);
+    group.Int("GENERAL", "FreqLo", g_wFreqLo);
+    group.Int("GENERAL", "TransitionAltitude", g_nTransitionAltitude);
+    group.Text("GENERAL", "ShowToolTips", g_bShowToolTips ? "Y" : "N");
+    group.Text("SECTOR", "ShortName", g_szSectorShortName);
+    group.Text("SECTOR", "Path", g_szSectorPath);
+    group.Text("WEATHER", "ftp_server", g_szFtpServer);
+    group.Text("WEATHER", "path", g_szFtpPath);
+    group.Int("WEATHER", "offset", g_nMetarOffset);
+    return group.Commit(iniPath);
 }
 
 void ComputeFrequency() {
@@ -157,8 +178,7 @@ void LoadNetworkSettings(const char* iniPath) {
     ini.GetString("NETWORK", "LanIpAddress", "", g_szLanIpAddress, kLanWidth);
 }
 
-void SaveNetworkSettings(const char* iniPath) {
-    IniFile ini(iniPath ? iniPath : "");
+bool SaveNetworkSettings(const char* iniPath) {
     CutText(g_szFirstName, kNameWidth - 1);
     CutText(g_szLastName, kNameWidth - 1);
     CutText(g_szLogin, kLoginWidth - 1);
@@ -167,10 +187,11 @@ void SaveNetworkSettings(const char* iniPath) {
     ReplaceNameChars(g_szLastName);
     ReplaceNameChars(g_szLogin);
     ReplaceNameChars(g_szPassword);
-    ini.WriteString("GENERAL", "FirstName", g_szFirstName);
-    ini.WriteString("GENERAL", "LastName", g_szLastName);
-    ini.WriteString("GENERAL", "Login", g_szLogin);
-    ini.WriteString("GENERAL", "Password", g_szPassword);
+    GroupWrite group;
+    group.Text("GENERAL", "FirstName", g_szFirstName);
+    group.Text("GENERAL", "LastName", g_szLastName);
+    group.Text("GENERAL", "Login", g_szLogin);
+    group.Text("GENERAL", "Password", g_szPassword);
 
     if (g_wTcpPort == 0)
         g_wTcpPort = kDefaultTcpPort;
@@ -182,11 +203,12 @@ void SaveNetworkSettings(const char* iniPath) {
     ReplaceChar(g_szConnectPagePath, ':', '_');
     CutText(g_szVoiceUrl, kVoiceWidth - 1);
 
-    WriteInt(ini, "NETWORK", "TcpPortNumber", g_wTcpPort);
-    ini.WriteString("NETWORK", "ConnectWebSite", g_szConnectWebSite);
-    ini.WriteString("NETWORK", "ConnectPagePath", g_szConnectPagePath);
-    ini.WriteString("NETWORK", "VoiceUrl", g_szVoiceUrl);
-    ini.WriteString("NETWORK", "LanIpAddress", g_szLanIpAddress);
+    group.Int("NETWORK", "TcpPortNumber", g_wTcpPort);
+    group.Text("NETWORK", "ConnectWebSite", g_szConnectWebSite);
+    group.Text("NETWORK", "ConnectPagePath", g_szConnectPagePath);
+    group.Text("NETWORK", "VoiceUrl", g_szVoiceUrl);
+    group.Text("NETWORK", "LanIpAddress", g_szLanIpAddress);
+    return group.Commit(iniPath);
 }
 
 // --- Behaviour setup -----------------------------------------------------------
@@ -246,23 +268,84 @@ void LoadBehaviourSettings(const char* iniPath) {
     RecomputeTrailPoints();
 }
 
-void SaveBehaviourSettings(const char* iniPath) {
-    IniFile ini(iniPath ? iniPath : "");
+bool SaveBehaviourSettings(const char* iniPath) {
     const char mouse[2] = {g_cMouseOnAircraft, 0};
-    ini.WriteString("GRAPHICS", "MouseOnAircraft", mouse);
-    WriteYesNo(ini, "GRAPHICS", "DisplaySquawk", g_bDisplaySquawk);
-    WriteYesNo(ini, "GRAPHICS", "DrawAHT", g_bDrawAHT);
-    WriteYesNo(ini, "GRAPHICS", "DrawFeather", g_bDrawFeather);
-    WriteInt(ini, "GRAPHICS", "Rings", g_nRings);
-    WriteInt(ini, "GRAPHICS", "DataBlock", g_nDataBlock);
-    WriteInt(ini, "GRAPHICS", "FontSizeBlock", g_nFontSizeBlock);
-    ini.WriteString("SOUND", "PrivateMessageReceived", g_szPrivateMessageWav);
-    ini.WriteString("SOUND", "OnAirMessageReceived", g_szOnAirMessageWav);
-    WriteInt(ini, "GRAPHICS", "rgb_airborne", static_cast<int>(g_rgbAirborne));
-    WriteInt(ini, "GRAPHICS", "rgb_airborne_IFR", static_cast<int>(g_rgbAirborneIFR));
-    WriteInt(ini, "GRAPHICS", "rgb_onground", static_cast<int>(g_rgbOnGround));
-    WriteInt(ini, "GRAPHICS", "rgb_rings", static_cast<int>(g_rgbRings));
-    WriteYesNo(ini, "GRAPHICS", "Radar1UseSectorFileColors", g_bRadar1UseSectorFileColors);
-    WriteYesNo(ini, "GRAPHICS", "Radar2UseSectorFileColors", g_bRadar2UseSectorFileColors);
-    WriteInt(ini, "GRAPHICS", "AHT_Length", g_nAHTLength);
+    GroupWrite group;
+    group.Text("GRAPHICS", "MouseOnAircraft", mouse);
+    group.YesNo("GRAPHICS", "DisplaySquawk", g_bDisplaySquawk);
+    group.YesNo("GRAPHICS", "DrawAHT", g_bDrawAHT);
+    group.YesNo("GRAPHICS", "DrawFeather", g_bDrawFeather);
+    group.Int("GRAPHICS", "Rings", g_nRings);
+    group.Int("GRAPHICS", "DataBlock", g_nDataBlock);
+    group.Int("GRAPHICS", "FontSizeBlock", g_nFontSizeBlock);
+    group.Text("SOUND", "PrivateMessageReceived", g_szPrivateMessageWav);
+    group.Text("SOUND", "OnAirMessageReceived", g_szOnAirMessageWav);
+    group.Int("GRAPHICS", "rgb_airborne", static_cast<int>(g_rgbAirborne));
+    group.Int("GRAPHICS", "rgb_airborne_IFR", static_cast<int>(g_rgbAirborneIFR));
+    group.Int("GRAPHICS", "rgb_onground", static_cast<int>(g_rgbOnGround));
+    group.Int("GRAPHICS", "rgb_rings", static_cast<int>(g_rgbRings));
+    group.YesNo("GRAPHICS", "Radar1UseSectorFileColors", g_bRadar1UseSectorFileColors);
+    group.YesNo("GRAPHICS", "Radar2UseSectorFileColors", g_bRadar2UseSectorFileColors);
+    group.Int("GRAPHICS", "AHT_Length", g_nAHTLength);
+    return group.Commit(iniPath);
+}
+
+// --- Graphics setup: the display switches of "GRAPHICS" -----------------------
+
+namespace {
+
+constexpr DisplaySwitchKey kDisplaySwitchKeys[] = {
+    {"DisplayVOR", &g_bDisplayVOR},         {"DisplayVORname", &g_bDisplayVORname},
+    {"DisplayVORfreq", &g_bDisplayVORfreq}, {"DisplayNDB", &g_bDisplayNDB},
+    {"DisplayNDBname", &g_bDisplayNDBname}, {"DisplayNDBfreq", &g_bDisplayNDBfreq},
+    {"DisplayFIX", &g_bDisplayFIX},         {"DisplayFIXname", &g_bDisplayFIXname},
+    {"DisplayLAB", &g_bDisplayLAB},         {"DisplayAPT", &g_bDisplayAPT},
+    {"DisplayAPTname", &g_bDisplayAPTname}, {"DisplayAPTfreq", &g_bDisplayAPTfreq},
+    {"DisplayRWY", &g_bDisplayRWY},         {"DisplayRWYname", &g_bDisplayRWYname},
+    {"DisplayART", &g_bDisplayART},         {"DisplayARTname", &g_bDisplayARTname},
+    {"DisplayARL", &g_bDisplayARL},         {"DisplayARLname", &g_bDisplayARLname},
+    {"DisplayARH", &g_bDisplayARH},         {"DisplayARHname", &g_bDisplayARHname},
+    {"DisplayAWL", &g_bDisplayAWL},         {"DisplayAWH", &g_bDisplayAWH},
+    {"DisplayGEO", &g_bDisplayGEO},         {"DisplayGEO2", &g_bDisplayGEO2},
+    {"FilterGEO", &g_bFilterGEO},           {"DisplayILS", &g_bDisplayILS},
+    {"DisplaySID", &g_bDisplaySID},         {"DisplaySTAR", &g_bDisplaySTAR},
+    {"DisplayRGN", &g_bDisplayRGN},
+};
+static_assert(std::size(kDisplaySwitchKeys) == 29);
+
+}  // namespace
+
+std::span<const DisplaySwitchKey> DisplaySwitchKeys() { return kDisplaySwitchKeys; }
+
+void LoadGraphicsSettings(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    for (const DisplaySwitchKey& k : kDisplaySwitchKeys)
+        *k.value = ReadSwitchChar(ini, "GRAPHICS", k.key, "Y") == 'Y' ? 1 : 0;
+}
+
+bool SaveGraphicsSettings(const char* iniPath) {
+    GroupWrite group;
+    for (const DisplaySwitchKey& k : kDisplaySwitchKeys)
+        group.YesNo("GRAPHICS", k.key, *k.value);
+    return group.Commit(iniPath);
+}
+
+// --- ATIS and local weather: "NETWORK" Atis, "WEATHER" Clouds -----------------
+
+void LoadAtisSetting(const char* iniPath) {
+    IniFile ini(iniPath ? iniPath : "");
+    ini.GetString("NETWORK", "Atis", "", g_szAtis, sizeof g_szAtis);
+    ReplaceChar(g_szAtis, ':', ';');
+}
+
+bool SaveAtisSetting(const char* iniPath) {
+    GroupWrite group;
+    group.Text("NETWORK", "Atis", g_szAtis);
+    return group.Commit(iniPath);
+}
+
+bool SaveCloudsSetting(const char* iniPath, int subscribed) {
+    GroupWrite group;
+    group.YesNo("WEATHER", "Clouds", subscribed);
+    return group.Commit(iniPath);
 }

@@ -15,12 +15,21 @@
 //              rgb_onground, rgb_rings, Radar1UseSectorFileColors,
 //              Radar2UseSectorFileColors, AHT_Length              (behaviour)
 //   "SOUND"    PrivateMessageReceived, OnAirMessageReceived        (behaviour)
+//   "GRAPHICS" the 29 display switches, DisplayVOR ... DisplayRGN  (graphics)
+//   "NETWORK"  Atis;  "WEATHER" Clouds                             (ATIS window)
 //   "WINDOWS"  four keys per window (common/window_positions.h)
 //
 // Switches are stored as "Y" or "N", integers and colours as "%d".
+//
+// Each Save function writes its whole group in one replacement of the file
+// (platform/ini_file.h): the file holds the whole group afterwards or, when
+// the write failed (the result is then false), the file is as it was.  A
+// crash in the middle of a save never leaves a cut file.  UI thread.
 #pragma once
 
 #include "common/window_positions.h"
+
+#include <span>
 
 // --- Start-up --------------------------------------------------------------
 
@@ -37,7 +46,7 @@ void LoadStartupSettings(const char* iniPath);
 void LoadMainSetupSettings(const char* iniPath);
 
 // Replaces ':' in g_szPositionIcao by '_', then writes every key of the group.
-void SaveMainSetupSettings(const char* iniPath);
+bool SaveMainSetupSettings(const char* iniPath);
 
 // g_dFreqMhz := the text "%d.%03d" of g_wFreqHi and g_wFreqLo read as a
 // decimal number (independent of the locale); g_nFreqKhz := g_dFreqMhz x 1000
@@ -57,7 +66,7 @@ void LoadNetworkSettings(const char* iniPath);
 // port 0 becomes 55004; the site is cut to 1,019 characters with ':' stored
 // as ';', the connect-target rule is applied and g_szNetworkId set; ':' in
 // the page path becomes '_'; the voice address is cut to 126 characters.
-void SaveNetworkSettings(const char* iniPath);
+bool SaveNetworkSettings(const char* iniPath);
 
 // The connect-target rule: when g_szConnectWebSite starts with a decimal
 // digit it is a direct hub list: g_bDirectHubList := 1 and g_szHubList :=
@@ -77,7 +86,7 @@ void LoadBehaviourSettings(const char* iniPath);
 // DrawAHT, DrawFeather, Rings, DataBlock, FontSizeBlock, the two sounds,
 // rgb_airborne, rgb_airborne_IFR, rgb_onground, rgb_rings,
 // Radar1UseSectorFileColors, Radar2UseSectorFileColors, AHT_Length.
-void SaveBehaviourSettings(const char* iniPath);
+bool SaveBehaviourSettings(const char* iniPath);
 
 // Clamps g_nAHTLength to at most 600 and sets g_nTrailPoints :=
 // (length x 2 - 4) / 3 x 3 + 4 in unsigned 32-bit arithmetic, at most 1,300.
@@ -86,5 +95,36 @@ void RecomputeTrailPoints();
 // g_rgbAirborneSwapped and g_rgbOnGroundSwapped follow g_rgbAirborne and
 // g_rgbOnGround (their three channels).
 void RecomputeLowerLineColours();
+
+// --- Graphics setup: the display switches of "GRAPHICS" ----------------------
+
+// One display switch: its key and its global (radar/display_switches.h).
+struct DisplaySwitchKey {
+    const char* key;
+    int* value;
+};
+
+// The 29 switches in key order (the order they are read and written).
+std::span<const DisplaySwitchKey> DisplaySwitchKeys();
+
+// Reads every switch: 1 when the key's first character is 'Y' (upper case
+// only; a missing key reads "Y"), else 0.
+void LoadGraphicsSettings(const char* iniPath);
+
+// Writes every switch in key order, "Y" when above 0, else "N".
+bool SaveGraphicsSettings(const char* iniPath);
+
+// --- ATIS and local weather ---------------------------------------------------
+
+// g_szAtis := "NETWORK" Atis (at most 511 characters, empty when missing),
+// every ':' turned into ';'.
+void LoadAtisSetting(const char* iniPath);
+
+// Writes g_szAtis (already in its protocol form) to "NETWORK" Atis.
+bool SaveAtisSetting(const char* iniPath);
+
+// Writes "WEATHER" Clouds: "Y" when `subscribed` is above 0, else "N" (the
+// key is never read back).
+bool SaveCloudsSetting(const char* iniPath, int subscribed);
 
 // --- Window positions ("WINDOWS"): common/window_positions.h ------------------

@@ -6,6 +6,8 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "net/main_tcp.h"
+#include "net/main_web_site_socket.h"
+#include "net/metar_fetch.h"
 #include "net/net_state.h"
 #include "net/soket_k.h"
 #include "net/way_slots.h"
@@ -54,6 +56,12 @@ bool ThreadRuns(CZelSok* way) { return way && way->Id() != 0 && !way->HasEnded()
 void PostIfRunning(CZelSok* way, uint32_t number, uintptr_t wParam = 0) {
     if (ThreadRuns(way))
         platform::PostThreadMessage(way->Id(), number, wParam);
+}
+
+// Asks the web-page client to end, when there is one.
+void CloseWebClient() {
+    if (CMainWebSiteSocket* web = socConnectToWebSite.load())
+        platform::PostThreadMessage(web->Id(), msg::WM_WAY_CLOSE);
 }
 
 }  // namespace
@@ -248,6 +256,7 @@ void MainController::SecondThree() {
 }
 
 void MainController::PerSecondWork() {
+    ReapMetarWorkers();
     // 1. The own station's METAR.
     if (++g_nOwnMetarCounter > 180) {
         g_nOwnMetarCounter = 0;
@@ -258,6 +267,8 @@ void MainController::PerSecondWork() {
     if (g_bUnreadMessage)
         ++g_nBlinkCounter;
     // 3. The workers' one-second tick.
+    if (CMainWebSiteSocket* web = socConnectToWebSite.load())
+        platform::PostThreadMessage(web->Id(), msg::WM_SECOND_TICK);
     PostToRadars(msg::WM_SECOND_TICK);
     // 4. Memory line.
     unsigned long load = 0;
@@ -371,10 +382,16 @@ void MainController::RunCountdowns() {
     }
     if (runOut(g_wWebSiteCountdown)) {
         // The web-page client did not finish in time: it is closed and the
-        // contact step runs again this same second.
-        g_wContactStepCountdown = 1;
-        LogSetStyle(0, kRed);
-        LogPrintLine("socConnectToWebSite restarted (time-out).");
+        // contact step runs again this same second.  The slot is freed now,
+        // so the old client's end notice can never end the new one.
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        if (CMainWebSiteSocket* web = socConnectToWebSite.exchange(nullptr)) {
+            platform::PostThreadMessage(web->Id(), msg::WM_WAY_CLOSE);
+            Bury(web);
+            g_wContactStepCountdown = 1;
+            LogSetStyle(0, kRed);
+            LogPrintLine("socConnectToWebSite restarted (time-out).");
+        }
     }
     if (runOut(g_wContactStepCountdown))
         StartContactStep();
@@ -413,9 +430,11 @@ void MainController::ExitCleanup() {
 void MainController::StopAllWays() {
     // Every connection thread is told to end, then joined with a bound; the
     // objects go only once their threads have ended.
-    std::vector<CZelSok*> ways;
+    std::vector<platform::MessageThread*> ways;
     {
         std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        if (CMainWebSiteSocket* web = socConnectToWebSite.exchange(nullptr))
+            ways.push_back(web);
         if (CZelSok* hub = g_pzelHub.exchange(nullptr))
             ways.push_back(hub);
         if (CZelSok* node = g_prurUzez.exchange(nullptr))
@@ -427,9 +446,9 @@ void MainController::StopAllWays() {
             }
         }
     }
-    for (CZelSok* way : ways)
+    for (platform::MessageThread* way : ways)
         platform::PostThreadMessage(way->Id(), msg::WM_THREAD_QUIT);
-    for (CZelSok* way : ways) {
+    for (platform::MessageThread* way : ways) {
         way->Quit();
         if (way->Join(kJoinBound))
             delete way;
@@ -446,6 +465,7 @@ void MainController::ShutdownObjects() {
     CloseMainTcpSocket();
     StopAllWays();
     CollectGraveyard(true);
+    StopMetarWorkers(kJoinBound);
     StopRadar(&g_pMainGraph);
     StopRadar(&g_pSecondGraph);
     m_ui.DestroyWindows();
@@ -526,6 +546,7 @@ void MainController::GoOff() {
     m_ui.SetConnectButton("DISCONNECTING", false);
     LogSetStyle(0, kNormal);
     LogPrintLine("Closing radar ...");
+    CloseWebClient();
     CZelSok* hub = g_pzelHub.load();
     if (!hub) {
         m_ui.SetConnectButton("CLOSING", false);
@@ -577,6 +598,13 @@ void MainController::StartHubConnection() {
     }
 }
 
+void MainController::StartHubForWebClient(uint64_t serial) {
+    // Only the current client's reply starts the hub.
+    CMainWebSiteSocket* web = socConnectToWebSite.load();
+    if (web && web->Serial() == serial)
+        StartHubConnection();
+}
+
 void MainController::CreateNode() {
     if (CZelSok* node = g_prurUzez.load()) {
         if (!g_bClosing) {
@@ -611,6 +639,7 @@ void MainController::OnNodeLost() {
     g_bAttached = 0;
     if (g_bRadarOn) {
         m_ui.SetConnectButton("RECONNECTING", true);
+        CloseWebClient();
         PostIfRunning(g_pzelHub.load(), msg::WM_WAY_CLOSE);
         g_nReconnectCountdown = 80;
         if (!g_bClosing) {
@@ -688,6 +717,7 @@ bool MainController::HandlePostedMessage(const platform::Message& m) {
             m_ui.SetConnectButton("CLOSING", false);
             LogSetStyle(0, kNormal);
             LogPrintLine("Closing radar ...");
+            CloseWebClient();
             if (CZelSok* hub = g_pzelHub.load()) {
                 PostIfRunning(hub, msg::WM_WAY_CLOSE);
             } else {
@@ -727,10 +757,10 @@ bool MainController::HandlePostedMessage(const platform::Message& m) {
 
 void MainController::OnSocketNotify(uintptr_t wParam, intptr_t lParam) {
     const platform::NoticeId id = static_cast<platform::NoticeId>(wParam);
-    CZelSok* owner = nullptr;
+    CSoketK* owner = nullptr;
     {
         std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-        auto matches = [id](CZelSok* k) { return k && k->TunnelId() == 0 && k->MatchesNotice(id); };
+        auto matches = [id](CSoketK* k) { return k && k->TunnelId() == 0 && k->MatchesNotice(id); };
         if (matches(g_pzelHub.load()))
             owner = g_pzelHub.load();
         else if (matches(g_prurUzez.load()))
@@ -739,6 +769,8 @@ void MainController::OnSocketNotify(uintptr_t wParam, intptr_t lParam) {
             for (int way = 0; way < MAX_WAYS && !owner; ++way)
                 if (matches(g_peerTable[way].connection))
                     owner = g_peerTable[way].connection;
+        if (!owner && matches(socConnectToWebSite.load()))
+            owner = socConnectToWebSite.load();
         if (!owner || !owner->IsConnected())
             return;
         if (platform::NoticeEvent(lParam) == platform::kSocketRead) {
@@ -811,7 +843,7 @@ void MainController::OnWayEnded(CZelSok* object, int way, int reason) {
     Bury(object);
 }
 
-void MainController::Bury(CZelSok* object) {
+void MainController::Bury(platform::MessageThread* object) {
     platform::PostThreadMessage(object->Id(), msg::WM_THREAD_QUIT);
     m_graveyard.push_back(Grave{object, m_nSeconds});
 }
@@ -821,7 +853,10 @@ void MainController::CollectGraveyard(bool all) {
     for (const Grave& g : m_graveyard) {
         if (all || m_nSeconds - g.second >= kGraveSeconds) {
             g.object->Quit();
-            if (g.object->Join(kJoinBound)) {
+            // Only a thread that has ended is joined, except at shut-down:
+            // the UI thread never waits for a worker that may be waiting for
+            // it (a message box).
+            if ((all || !g.object->IsRunning()) && g.object->Join(kJoinBound)) {
                 delete g.object;
                 continue;
             }
@@ -838,9 +873,16 @@ void MainController::OnThreadSelfCleared(uintptr_t pointerAddress, intptr_t code
         StopRadar(reinterpret_cast<CMainGraph**>(pointerAddress));
         return;
     }
-    if (code == -2000) {
+    if (code == CMainWebSiteSocket::kEndNoticeCode) {
+        // The web-page client ended itself; wParam is its serial number.  A
+        // client that was already replaced is in the graveyard: its notice
+        // retires nothing.
         std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-        *reinterpret_cast<void**>(pointerAddress) = nullptr;
+        CMainWebSiteSocket* web = socConnectToWebSite.load();
+        if (web && web->Serial() == static_cast<uint64_t>(pointerAddress)) {
+            socConnectToWebSite = nullptr;
+            Bury(web);
+        }
         return;
     }
     LogSetStyle(1, kRed);

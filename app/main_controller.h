@@ -7,6 +7,7 @@
 #include "app/main_window_ui.h"
 #include "common/program_state.h"  // g_bUnreadMessage
 #include "platform/message.h"
+#include "platform/message_thread.h"
 
 #include <cstdint>
 #include <ctime>
@@ -86,6 +87,9 @@ public:
     void OnConnectToggle();
     int StartContactStep();
     void StartHubConnection();
+    // The web-page client of `serial` has read the page's reply: the hub
+    // way starts, unless that client has been replaced meanwhile.
+    void StartHubForWebClient(uint64_t serial);
     void SendKeepAliveToAll(int detach);
     // The node accepted the attach (its first message).
     void OnAttached();
@@ -121,7 +125,7 @@ private:
     void GoOff();
     // Ends a retired connection object: told to quit now, deleted a few
     // seconds later (no thread can still be holding it by then).
-    void Bury(CZelSok* object);
+    void Bury(platform::MessageThread* object);
     void CollectGraveyard(bool all);
     void StopAllWays();
     bool StartRadar(CMainGraph** slot, int viewId, int useSectorFileColours);
@@ -133,7 +137,7 @@ private:
     bool m_bTimerRunning = false;
     bool m_bShutDown = false;
     struct Grave {
-        CZelSok* object;
+        platform::MessageThread* object;
         uint32_t second;
     };
     std::vector<Grave> m_graveyard;

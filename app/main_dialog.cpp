@@ -473,6 +473,7 @@ void CQuillanteroDlg::SaveViewPositions() {
 
 void CQuillanteroDlg::SetStyle(bool bold, uint32_t colour) {
     m_cfPending.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    m_cfPending.setFontItalic(false);
     m_cfPending.setForeground(QBrush(platform::ToQColor(colour)));
 }
 
@@ -520,6 +521,8 @@ void CQuillanteroDlg::AppendLine(const char* text) {
     Append("\r\n");
     Append(text);
 }
+
+void CQuillanteroDlg::SetItalic(bool italic) { m_cfPending.setFontItalic(italic); }
 
 void CQuillanteroDlg::SetEndEffects(uint32_t effects) {
     if (!m_log)

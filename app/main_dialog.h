@@ -114,6 +114,7 @@ public:
     // --- The main log (MainLogSink, WayLogSink) ---
     // The pending character format: bold or not, colour 0x00BBGGRR.
     void SetStyle(bool bold, uint32_t colour) override;
+    void SetItalic(bool italic) override;
     // LogPrint: the text, without its BEL characters, at the end of the log
     // in the pending format; an empty text only deletes the log's selection.
     void Append(const char* text) override;

@@ -8,6 +8,8 @@
 #include "common/display_helpers.h"
 #include "common/main_log.h"
 #include "common/settings.h"
+#include "net/main_web_site_socket.h"
+#include "net/metar_fetch.h"
 #include "net/net_state.h"
 #include "radar/radar_state.h"
 #include "radar/second_view_dlg.h"
@@ -17,6 +19,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -70,6 +73,14 @@ bool ReadMachineId(uint32_t* id) {
 // Carries a connection thread's request over to the UI thread.
 void OnUi(std::function<void()> fn) { platform::RunOnUiThread(std::move(fn)); }
 
+// The port of the network's web page: 80.  The whole-program tests serve
+// the page on a port of their own and name it in QUILL_WEB_PORT.
+uint16_t WebPagePort() {
+    const char* text = std::getenv("QUILL_WEB_PORT");
+    const long port = text && *text ? std::strtol(text, nullptr, 10) : 0;
+    return port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : CMainWebSiteSocket::kHttpPort;
+}
+
 }  // namespace
 
 void WireMainWindow(CQuillanteroDlg& dlg) {
@@ -77,7 +88,21 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     env.memory = ReadMemory;
     env.machineId = ReadMachineId;
     env.now = [] { return time(nullptr); };
-    env.loadSettings = [] { LoadStartupSettings(g_szIniPath); };
+    env.loadSettings = [] {
+        // The display switches belong to the graphics setup window, which
+        // loads them when it is made; until it exists they are read here.
+        LoadGraphicsSettings(g_szIniPath);
+        LoadStartupSettings(g_szIniPath);
+    };
+    env.startOwnMetarFetch = [] { return StartOwnMetarFetch(); };
+    env.startWebPageClient = [] {
+        return StartWebPageClient(WebPagePort(), [](uint64_t serial) {
+                   OnUi([serial] {
+                       if (MainController* c = TheMainController())
+                           c->StartHubForWebClient(serial);
+                   });
+               }) != nullptr;
+    };
     env.loadViewPositions = [] {
         if (g_pMainDlg)
             g_pMainDlg->LoadViewPositions();

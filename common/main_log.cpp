@@ -16,6 +16,7 @@ std::mutex g_directMutex;
 
 struct Style {
     bool bold = false;
+    bool italic = false;
     uint32_t colour = logcolour::kNormal;
 };
 thread_local Style t_style;
@@ -26,6 +27,7 @@ void Deliver(Style style, std::string text, bool newLine) {
         if (!sink)
             return;
         sink->SetStyle(style.bold, style.colour);
+        sink->SetItalic(style.italic);
         if (newLine)
             sink->AppendLine(text.c_str());
         else
@@ -57,8 +59,9 @@ void SetMainLogSink(MainLogSink* sink) { g_sink.store(sink); }
 
 bool MainLogExists() { return g_sink.load() != nullptr; }
 
-void LogSetStyle(int bold, uint32_t colour) {
-    t_style.bold = bold != 0;
+void LogSetStyle(int effects, uint32_t colour) {
+    t_style.bold = (effects & 1) != 0;
+    t_style.italic = (effects & 2) != 0;
     t_style.colour = colour;
 }
 

@@ -26,6 +26,9 @@ class MainLogSink {
 public:
     virtual ~MainLogSink() = default;
     virtual void SetStyle(bool bold, uint32_t colour) = 0;
+    // Italic or not for the text that follows; every text written through
+    // LogPrint / LogPrintLine sets it after SetStyle.
+    virtual void SetItalic(bool italic) {}
     // Appends text in the current style; an empty text appends nothing.
     virtual void Append(const char* text) = 0;
     // Appends on a new line.
@@ -36,7 +39,8 @@ public:
 void SetMainLogSink(MainLogSink* sink);
 bool MainLogExists();
 
-void LogSetStyle(int bold, uint32_t colour);
+// `effects`: bit 0 bold, bit 1 italic.
+void LogSetStyle(int effects, uint32_t colour);
 void LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogPrintLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -39,15 +39,16 @@ bool LoadWindowPosition(const char* iniPath, const char* prefix, WindowRect* rec
     return complete;
 }
 
-void SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect) {
-    IniFile ini(iniPath ? iniPath : "");
-    for (const EdgeKey& edge : kEdges) {
-        char key[128];
-        std::snprintf(key, sizeof key, "%s%s", prefix ? prefix : "", edge.suffix);
-        char value[16];
-        std::snprintf(value, sizeof value, "%d", rect.*edge.member);
-        ini.WriteString("WINDOWS", key, value);
+bool SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect) {
+    char keys[4][128];
+    char values[4][16];
+    platform::IniWrite writes[4];
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(keys[i], sizeof keys[i], "%s%s", prefix ? prefix : "", kEdges[i].suffix);
+        std::snprintf(values[i], sizeof values[i], "%d", rect.*kEdges[i].member);
+        writes[i] = {"WINDOWS", keys[i], values[i]};
     }
+    return IniFile(iniPath ? iniPath : "").WriteStrings(writes, 4);
 }
 
 bool SaveShownWindowPosition(const char* iniPath, const char* prefix, const WindowState& window) {

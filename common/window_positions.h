@@ -46,8 +46,9 @@ inline constexpr const char kTransmissionPrefix[] = "TransmissionDlgPosition";
 // centred (`rect` still holds what was read).
 bool LoadWindowPosition(const char* iniPath, const char* prefix, WindowRect* rect);
 
-// Writes the four keys of `prefix` ("%d").
-void SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect);
+// Writes the four keys of `prefix` ("%d") in one replacement of the file;
+// false (the file unchanged) when the write failed.
+bool SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRect& rect);
 
 // The save rule of the main window and the tool windows on a move or a
 // layout: the rectangle is written only while the window exists, is visible

@@ -97,6 +97,7 @@ private:
         void PlaySoundFile(const char* path) override;
         void FocusInput() override;
         void RequestMetars(const char* codes) override;
+        void UpdateMetarDisplays(const char* text) override { m_dlg.SetMetarText(text); }
 
     private:
         CTransmissionDlg& m_dlg;

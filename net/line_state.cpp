@@ -4,17 +4,28 @@
 #include "platform/window_message.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 
 std::atomic<int> g_nServerVersion[3] = {0, 0, 0};
 std::atomic<int> g_bSkillLocalMetar{0};
 std::atomic<int> g_bLocalMetarOn{0};
 std::atomic<int> g_bSubscribeClouds{0};
-char g_szOwnMetar[1024];
+char g_szOwnMetar[4096];
 std::atomic<double> g_dDrawPointLat{0.0};
 std::atomic<double> g_dDrawPointLon{0.0};
 std::atomic<int> g_nGuestPilotCounter{0};
 std::atomic<int> g_nGuestAtcCounter{0};
+
+namespace {
+
+// The own METAR holds the default text until a report comes.
+[[maybe_unused]] const bool g_ownMetarFilled = [] {
+    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", kMetarDefaultText);
+    return true;
+}();
+
+}  // namespace
 
 bool IsOldServerVersion(const int version[3]) {
     for (int i = 0; i < 3; ++i) {

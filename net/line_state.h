@@ -25,9 +25,13 @@ extern std::atomic<int> g_bSkillLocalMetar;
 extern std::atomic<int> g_bLocalMetarOn;
 // Pilots are asked for their cloud layers (the ATIS window sets it).
 extern std::atomic<int> g_bSubscribeClouds;
-// The own METAR text sent to pilots with "A2P_WEATHER" (written by the
-// ATIS window on the UI thread).
-extern char g_szOwnMetar[1024];
+// The own METAR: the report the METAR displays show and, with the manual
+// local METAR on, the text sent to pilots with "A2P_WEATHER".  Up to 4,095
+// characters; "Metar not available yet, select a weather station in the
+// Setup " until a report comes.  Written on the UI thread only (the own
+// station's fetch while the manual METAR is off, the ATIS window).
+extern char g_szOwnMetar[4096];
+inline constexpr char kMetarDefaultText[] = "Metar not available yet, select a weather station in the Setup ";
 
 // The point the server asked the radar to draw ("DRAW_POINT"), degrees.
 extern std::atomic<double> g_dDrawPointLat;

@@ -1,6 +1,7 @@
 #include "net/network_messages.h"
 
 #include "common/main_log.h"
+#include "common/peer_record.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
 #include "net/controller_messages.h"
@@ -12,7 +13,9 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <climits>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -25,7 +28,7 @@ std::mutex g_directMutex;
 
 // One step of a message's output.
 struct Step {
-    enum Kind { Style, Print, PrintLine, Show, Recipient, Sound } kind;
+    enum Kind { Style, Print, PrintLine, Show, Recipient, Sound, Metar } kind;
     bool bold = false;
     uint32_t colour = 0;
     std::string text;
@@ -42,6 +45,7 @@ public:
     Output& Show() { return Add(Step::Show, {}); }
     Output& Recipient(std::string callsign) { return Add(Step::Recipient, std::move(callsign)); }
     Output& Sound(std::string path) { return Add(Step::Sound, std::move(path)); }
+    Output& Metar(std::string text) { return Add(Step::Metar, std::move(text)); }
 
     // Hands the whole output to the messaging window.
     void Deliver() && {
@@ -57,6 +61,7 @@ public:
                 case Step::Show: sink->ShowWindow(); break;
                 case Step::Recipient: sink->AddRecipient(s.text.c_str()); break;
                 case Step::Sound: sink->PlaySoundFile(s.text.c_str()); break;
+                case Step::Metar: sink->UpdateMetarDisplays(s.text.c_str()); break;
                 }
             }
         };
@@ -143,12 +148,29 @@ void ShowServerTextMessage(const char* text) {
     std::move(out).Deliver();
 }
 
+void UpdateMetarDisplays(const char* text) {
+    if (!Filled(text))
+        return;
+    Output out;
+    out.Metar(text);
+    std::move(out).Deliver();
+}
+
 bool SendPrivMsgLongHaul(const char* target, const char* text) {
-    char line[kCtlLineBufferSize];
-    if (!Filled(target) || !Filled(text) || FormatPrivMsgLongHaulLine(line, sizeof line, target, text) < 0)
+    if (!Filled(target) || !Filled(text))
+        return false;
+    if (std::strlen(target) > static_cast<size_t>(kLongHaulTargetMaxLength) ||
+        std::strlen(text) > static_cast<size_t>(kLongHaulTextMaxLength))
         return false;
     CZelSok* node = g_prurUzez.load();
-    if (!node || !node->IsConnected() || node->SendLine(line) != kSendLineOk)
+    if (!node || !node->IsConnected())
+        return false;
+    // Room for the longest line (a 15-character target and a 1,023-character
+    // text): a full text is never cut.
+    std::vector<char> line(kCtlLineBufferSize);
+    if (FormatPrivMsgLongHaulLine(line.data(), line.size(), target, text) < 0)
+        return false;
+    if (node->SendLine(line.data()) != kSendLineOk)
         return false;
     node->Wake();
     std::string upper = target;
@@ -158,4 +180,22 @@ bool SendPrivMsgLongHaul(const char* target, const char* text) {
         .PrintLine(StringPrintf("%s_%s -> %s : %s", g_szPositionIcao, g_szPositionSuffix, upper.c_str(), text));
     std::move(out).Deliver();
     return true;
+}
+
+bool SendFlightStrip(int way) {
+    if (!IsValidWay(way))
+        return false;
+    std::vector<char> line(10240);
+    // The connection is used under the table lock: the slot cannot be
+    // retired meanwhile.
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    const PeerRecord& record = g_peerTable[way];
+    if (!IsRecordInUse(record))
+        return false;
+    if (FormatFlightStripLine(line.data(), line.size(), record) < 0)
+        return false;
+    CZelSok* connection = record.connection;
+    if (record.kind != 'P' || !connection || !connection->IsConnected())
+        return false;
+    return connection->SendLine(line.data()) == kSendLineOk;
 }

@@ -7,7 +7,9 @@
 // connection thread that received the line.  Each builds its whole output
 // first and hands it over in one piece to the UI thread, where the
 // messaging window (a MessagingSink) writes it; the parts of one message
-// therefore never mix with another's.  Without an application object (unit
+// therefore never mix with another's.  The two senders (long-haul private
+// message, flight strip) run on the UI thread and only queue their line in
+// the way's send ring.  Without an application object (unit
 // tests, tools) the output is written on the caller's thread under a lock.
 #pragma once
 
@@ -29,6 +31,9 @@ public:
     virtual void AddRecipient(const char* callsign) = 0;
     // Plays a WAV file asynchronously, without a fallback sound.
     virtual void PlaySoundFile(const char* path) = 0;
+    // A new own METAR: the scrolling METAR lines (this window's and the
+    // METAR strip's) show `text`.  Never called with an empty text.
+    virtual void UpdateMetarDisplays(const char* text) {}
 };
 
 // Installs (or with nullptr removes) the messaging window.  UI thread.
@@ -61,15 +66,28 @@ void ShowPrivateMessage(const char* sender, const char* text, int way);
 // Nothing for a null text.
 void ShowServerTextMessage(const char* text);
 
+// A private message to a member that has no way of its own, sent through
+// the node: "PRIV_MSG_LHAUL" with the own callsign, the target and the
+// text, then the node's thread is woken and the window shows
+// "<ICAO>_<SUFFIX> -> <TARGET> : <text>" (bold green, new line; the target
+// in upper case).  Only for a non-empty target under 16 characters and a
+// non-empty text under 1,024, and only while the node way exists and is
+// connected; otherwise nothing is sent or shown.  True when the line was
+// queued.  UI thread.
+bool SendPrivMsgLongHaul(const char* target, const char* text);
+
+// The flight-strip line of a pilot's way (0..149) whose record is in use:
+// "A2P_FSTRIP_SET" when its strip is assigned, else "A2P_FSTRIP_CLR", sent
+// on the way's own connection when the record is a pilot's and the
+// connection exists and is connected (no wake-up: the way sends it on its
+// next pass).  True when the line was queued.  UI thread.
+bool SendFlightStrip(int way);
+
+// Hands a new own METAR to the METAR displays (MessagingSink::
+// UpdateMetarDisplays).  Nothing for a null or empty text.
+void UpdateMetarDisplays(const char* text);
+
 // The frequency text of a radio message in kHz (MHz x 1000, rounded; held
 // within int).
 int OnAirFrequencyKhz(const char* frequency);
 
-// A private message to a member without a way of its own, through the node:
-// "PRIV_MSG_LHAUL" with the own callsign, the target and the text, sent on
-// the node way (which is woken), then "<own callsign> -> <TARGET> : <text>"
-// in bold green on a new line of the messaging window.  Nothing is sent or
-// shown without a connected node, for an empty target or text, a target of
-// 16 characters or more or a text of 1,024 or more.  True when the line was
-// queued.  UI thread.
-bool SendPrivMsgLongHaul(const char* target, const char* text);

@@ -132,15 +132,17 @@ bool ReadWholeFile(const std::string& path, std::string* data) {
     data->clear();
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return false;  // errno tells why
     char buffer[8192];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         data->append(buffer, n);
     bool ok = !std::ferror(file);
     std::fclose(file);
-    if (!ok)
+    if (!ok) {
         data->clear();
+        errno = EIO;
+    }
     return ok;
 }
 
@@ -190,10 +192,20 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& data) {
         ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteAll(fd, data) && ::fdatasync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tempPath.c_str());
-    return false;
+    if (!ok || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk too, so a crash right after a save
+    // finds the new file under the name.
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
 bool HasLineBreak(std::string_view text) {
@@ -240,23 +252,28 @@ int IniFile::GetInt(const char* section, const char* key, int defaultValue) cons
     return magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
 }
 
-bool IniFile::WriteString(const char* section, const char* key, const char* value) const {
-    if (!section || !key || !value)
-        return false;
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        return false;
-    std::string_view sectionName = Trim(section);
-    std::string_view keyName = Trim(key);
-    std::string_view valueText = value;
-    if (sectionName.empty() || keyName.empty())
-        return false;
-    if (sectionName.find(']') != std::string_view::npos || keyName.find('=') != std::string_view::npos ||
-        keyName.front() == ';' || keyName.front() == '[')
-        return false;
+namespace {
 
-    std::lock_guard<std::mutex> lock(g_writeMutex);
-    std::string data;
-    ReadWholeFile(path_, &data);
+// Why a write cannot go into the file as asked: a name or value that would
+// break the file's form.
+bool RefusedWrite(const IniWrite& w) {
+    if (!w.section || !w.key || !w.value)
+        return true;
+    if (HasLineBreak(w.section) || HasLineBreak(w.key) || HasLineBreak(w.value))
+        return true;
+    std::string_view sectionName = Trim(w.section);
+    std::string_view keyName = Trim(w.key);
+    if (sectionName.empty() || keyName.empty())
+        return true;
+    return sectionName.find(']') != std::string_view::npos || keyName.find('=') != std::string_view::npos ||
+           keyName.front() == ';' || keyName.front() == '[';
+}
+
+// The file's text with one key set (the rules at the top of ini_file.h).
+std::string ApplyWrite(const std::string& data, const IniWrite& w) {
+    std::string_view sectionName = Trim(w.section);
+    std::string_view keyName = Trim(w.key);
+    std::string_view valueText = w.value;
     std::vector<Line> lines = ParseLines(data);
     KeyLookup found = FindKey(lines, sectionName, keyName);
 
@@ -294,6 +311,32 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
         updated.append(valueText);
         updated.append("\r\n");
     }
+    return updated;
+}
+
+}  // namespace
+
+bool IniFile::WriteString(const char* section, const char* key, const char* value) const {
+    const IniWrite write{section, key, value};
+    return WriteStrings(&write, 1);
+}
+
+bool IniFile::WriteStrings(const IniWrite* writes, size_t count) const {
+    if (!writes && count > 0)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (RefusedWrite(writes[i]))
+            return false;
+
+    std::lock_guard<std::mutex> lock(g_writeMutex);
+    std::string data;
+    // A file that exists but cannot be read is never replaced by one that
+    // holds only the new keys.
+    if (!ReadWholeFile(path_, &data) && errno != ENOENT)
+        return false;
+    std::string updated = data;
+    for (size_t i = 0; i < count; ++i)
+        updated = ApplyWrite(updated, writes[i]);
 
     if (updated == data && ::access(path_.c_str(), F_OK) == 0)
         return true;

@@ -31,6 +31,10 @@
 //     process are serialised by one process-wide mutex, so concurrent writers
 //     never lose each other's keys.  Writing unchanged contents touches
 //     nothing.
+//   - WriteStrings sets several keys, in order, in one replacement of the
+//     file: the file holds all of them afterwards or none.
+//   - A file that exists but cannot be read is left alone (the write fails)
+//     rather than replaced by one that holds only the new keys.
 //   - A write that would break the file's form is refused (false, nothing
 //     written): an empty section or key name, a section name holding ']', a
 //     key name holding '=' or starting with ';' or '[', and CR or LF in any of
@@ -39,9 +43,17 @@
 // Any thread may call any function.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
+
+// One key to set: section, key, value.
+struct IniWrite {
+    const char* section;
+    const char* key;
+    const char* value;
+};
 
 class IniFile {
 public:
@@ -68,6 +80,11 @@ public:
     // afterwards; false when the write was refused or failed (the file is
     // then unchanged).
     bool WriteString(const char* section, const char* key, const char* value) const;
+
+    // Sets `count` keys, in order, in one replacement of the file.  True
+    // when the file holds all of them afterwards; false, with the file
+    // unchanged, when any of them is refused or the write failed.
+    bool WriteStrings(const IniWrite* writes, size_t count) const;
 
 private:
     std::string path_;

@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "platform/ini_file.h"
+#include "radar/display_switches.h"
 
 #include <gtest/gtest.h>
 
@@ -596,6 +597,138 @@ TEST_F(ConfigTest, ViewPositionsAreSavedOnlyWithTheMainViewShown) {
             EXPECT_EQ(read.left, 100) << c.name;
         }
     }
+}
+
+TEST_F(ConfigTest, DisplaySwitchesLoadWithUpperCaseYOnlyAndSaveInKeyOrder) {
+    // No "GRAPHICS" section: every layer is shown.
+    for (const DisplaySwitchKey& k : DisplaySwitchKeys())
+        *k.value = 0;
+    LoadGraphicsSettings(Path());
+    for (const DisplaySwitchKey& k : DisplaySwitchKeys())
+        EXPECT_EQ(*k.value, 1) << k.key;
+
+    WriteRaw("[GRAPHICS]\r\nDisplayVOR=y\r\nDisplayNDB=N\r\nFilterGEO=Yes\r\nDisplayRGN=\r\n");
+    LoadGraphicsSettings(Path());
+    EXPECT_EQ(g_bDisplayVOR, 0);   // lower-case y switches the layer off
+    EXPECT_EQ(g_bDisplayNDB, 0);
+    EXPECT_EQ(g_bFilterGEO, 1);
+    EXPECT_EQ(g_bDisplayRGN, 0);   // present but empty: not 'Y'
+    EXPECT_EQ(g_bDisplayFIX, 1);   // missing: "Y"
+
+    fs::remove(path_);
+    g_bDisplayVOR = 1;
+    g_bDisplaySTAR = 7;  // above 0: "Y"
+    ASSERT_TRUE(SaveGraphicsSettings(Path()));
+    std::string expected = "[GRAPHICS]\r\n";
+    for (const DisplaySwitchKey& k : DisplaySwitchKeys())
+        expected += std::string(k.key) + "=" + (*k.value > 0 ? "Y" : "N") + "\r\n";
+    EXPECT_EQ(ReadRaw(), expected);
+    EXPECT_EQ(DisplaySwitchKeys().size(), 29u);
+    EXPECT_STREQ(DisplaySwitchKeys().front().key, "DisplayVOR");
+    EXPECT_STREQ(DisplaySwitchKeys()[24].key, "FilterGEO");
+    EXPECT_STREQ(DisplaySwitchKeys().back().key, "DisplayRGN");
+    for (const DisplaySwitchKey& k : DisplaySwitchKeys())
+        *k.value = 1;
+}
+
+TEST_F(ConfigTest, AtisAndCloudsKeys) {
+    std::snprintf(g_szAtis, sizeof g_szAtis, "%s", "No Atis");
+    LoadAtisSetting(Path());
+    EXPECT_STREQ(g_szAtis, "") << "a missing key empties the ATIS";
+
+    WriteRaw("[NETWORK]\r\nAtis=Info A: runway 27%QNH 1013&\r\n");
+    LoadAtisSetting(Path());
+    EXPECT_STREQ(g_szAtis, "Info A; runway 27%QNH 1013&");
+
+    WriteRaw("[NETWORK]\r\nAtis=" + std::string(600, 'x') + "\r\n");
+    LoadAtisSetting(Path());
+    EXPECT_EQ(std::strlen(g_szAtis), 511u);
+
+    fs::remove(path_);
+    std::snprintf(g_szAtis, sizeof g_szAtis, "%s", "Info B;%wind calm&");
+    ASSERT_TRUE(SaveAtisSetting(Path()));
+    ASSERT_TRUE(SaveCloudsSetting(Path(), 1));
+    EXPECT_EQ(ReadRaw(), "[NETWORK]\r\nAtis=Info B;%wind calm&\r\n[WEATHER]\r\nClouds=Y\r\n");
+    ASSERT_TRUE(SaveCloudsSetting(Path(), 0));
+    EXPECT_EQ(Get("WEATHER", "Clouds"), "N");
+    std::snprintf(g_szAtis, sizeof g_szAtis, "%s", "other");
+    LoadAtisSetting(Path());
+    EXPECT_STREQ(g_szAtis, "Info B;%wind calm&");
+}
+
+TEST_F(ConfigTest, AGroupIsSavedWholeOrNotAtAll) {
+    // Each group goes into the file in one write.  A value the file cannot
+    // hold (a line break) refuses the whole group: the file keeps every old
+    // value, none of the group half-written, and the caller learns it.
+    const std::string before = "; mine\r\n[GENERAL]\r\nFreqHi=118\r\n";
+    WriteRaw(before);
+    g_wFreqHi = 130;
+    std::snprintf(g_szFtpPath, sizeof g_szFtpPath, "%s", "/metar\r\n[GENERAL]");
+    EXPECT_FALSE(SaveMainSetupSettings(Path()));
+    EXPECT_EQ(ReadRaw(), before);
+    std::snprintf(g_szFtpPath, sizeof g_szFtpPath, "%s", "/metar");
+    EXPECT_TRUE(SaveMainSetupSettings(Path()));
+    EXPECT_EQ(Get("GENERAL", "FreqHi"), "130");
+    EXPECT_EQ(Get("WEATHER", "path"), "/metar");
+}
+
+TEST_F(ConfigTest, EveryGroupRoundTripsThroughAFileWithCommentsAndForeignKeys) {
+    // A hand-kept file: comments, blank lines, keys of no group, a section
+    // of another program.  Saving every group and loading them back gives
+    // the values back and keeps every other line as it was.
+    const std::string hand =
+        "; my station\r\n"
+        "[GENERAL]\r\n"
+        "; frequency below\r\n"
+        "FreqHi=118\r\n"
+        "MyOwnKey=keep me\r\n"
+        "\r\n"
+        "[Other program]\r\n"
+        "Setting=1\r\n"
+        "[WINDOWS]\r\n"
+        "ClockDlgPositionLeft=5\r\n";
+    WriteRaw(hand);
+    LoadStartupSettings(Path());
+    g_wFreqHi = 121;
+    g_wFreqLo = 905;
+    std::snprintf(g_szFirstName, sizeof g_szFirstName, "%s", "Ann");
+    g_nRings = 5;
+    g_bDisplayGEO = 0;
+    std::snprintf(g_szAtis, sizeof g_szAtis, "%s", "Info C");
+    ASSERT_TRUE(SaveMainSetupSettings(Path()));
+    ASSERT_TRUE(SaveNetworkSettings(Path()));
+    ASSERT_TRUE(SaveBehaviourSettings(Path()));
+    ASSERT_TRUE(SaveGraphicsSettings(Path()));
+    ASSERT_TRUE(SaveAtisSetting(Path()));
+    ASSERT_TRUE(SaveWindowPosition(Path(), kMainWindowPrefix, WindowRect{1, 2, 3, 4}));
+
+    ResetSettingsToDefaults();
+    g_bDisplayGEO = 1;
+    g_szAtis[0] = 0;
+    LoadStartupSettings(Path());
+    LoadGraphicsSettings(Path());
+    LoadAtisSetting(Path());
+    EXPECT_EQ(g_wFreqHi, 121);
+    EXPECT_EQ(g_wFreqLo, 905);
+    EXPECT_STREQ(g_szFirstName, "Ann");
+    EXPECT_EQ(g_nRings, 5);
+    EXPECT_EQ(g_bDisplayGEO, 0);
+    EXPECT_STREQ(g_szAtis, "Info C");
+    WindowRect rect;
+    EXPECT_TRUE(LoadWindowPosition(Path(), kMainWindowPrefix, &rect));
+    EXPECT_EQ(rect.bottom, 4);
+
+    // Every line of the hand-kept file is still there, in its order.
+    const std::string raw = ReadRaw();
+    size_t from = 0;
+    for (const char* line : {"; my station\r\n", "[GENERAL]\r\n", "; frequency below\r\n", "FreqHi=121\r\n",
+                             "MyOwnKey=keep me\r\n", "\r\n", "[Other program]\r\n", "Setting=1\r\n", "[WINDOWS]\r\n",
+                             "ClockDlgPositionLeft=5\r\n"}) {
+        const size_t at = raw.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << " in\n" << raw;
+        from = at + std::strlen(line);
+    }
+    g_bDisplayGEO = 1;
 }
 
 }  // namespace

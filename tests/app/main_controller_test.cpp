@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
+#include "net/main_web_site_socket.h"
 #include "net/net_state.h"
 #include "net/soket_k.h"
 #include "net/zel_sok.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -323,6 +325,48 @@ TEST_F(MainControllerTest, ThreadSelfClearedClearsARadarsGlobalAndReportsAnUnkno
     controller->HandlePostedMessage(
         platform::Message{msg::WM_THREAD_SELF_CLEARED, reinterpret_cast<uintptr_t>(&slot), -9000});
     EXPECT_EQ(slot, nullptr);
+}
+
+TEST_F(MainControllerTest, ARestartedWebClientNeverEndsOrOverridesItsSuccessor) {
+    std::snprintf(g_szConnectWebSite, sizeof g_szConnectWebSite, "%s", "web.example");
+    std::vector<uint64_t> made;
+    // Clients that never run: the test plays their end notices.
+    env.startWebPageClient = [&made] {
+        auto* client = new CMainWebSiteSocket(80, {});
+        socConnectToWebSite = client;
+        made.push_back(client->Serial());
+        return true;
+    };
+    Make();
+    RunSeconds(3);
+    ASSERT_EQ(controller->StartContactStep(), 1);
+    ASSERT_EQ(made.size(), 1u);
+    // Four seconds without an answer: the client is replaced in that second.
+    RunSeconds(4);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_NE(log.text_.find("\nsocConnectToWebSite restarted (time-out)."), std::string::npos);
+    ASSERT_NE(socConnectToWebSite.load(), nullptr);
+    EXPECT_EQ(socConnectToWebSite.load()->Serial(), made[1]);
+
+    // The old client's end notice and its reply's end touch nothing.
+    controller->HandlePostedMessage(
+        platform::Message{msg::WM_THREAD_SELF_CLEARED, static_cast<uintptr_t>(made[0]), -2000});
+    ASSERT_NE(socConnectToWebSite.load(), nullptr);
+    EXPECT_EQ(socConnectToWebSite.load()->Serial(), made[1]);
+    controller->StartHubForWebClient(made[0]);
+    EXPECT_EQ(g_pzelHub.load(), nullptr);
+
+    // The current client's notice retires it; with no client left, the
+    // time-out restarts nothing.
+    controller->HandlePostedMessage(
+        platform::Message{msg::WM_THREAD_SELF_CLEARED, static_cast<uintptr_t>(made[1]), -2000});
+    EXPECT_EQ(socConnectToWebSite.load(), nullptr);
+    RunSeconds(6);
+    EXPECT_EQ(made.size(), 2u);
+    size_t restarts = 0;
+    for (size_t at = 0; (at = log.text_.find("restarted (time-out)", at)) != std::string::npos; ++at)
+        ++restarts;
+    EXPECT_EQ(restarts, 1u);
 }
 
 TEST_F(MainControllerTest, WayLogNoticesOnlyForKnownIds) {

@@ -330,3 +330,34 @@ TEST_F(IniFileTest, ReadersNeverSeeAHalfWrittenFile) {
 }
 
 }  // namespace
+
+TEST_F(IniFileTest, SeveralKeysGoInOneWriteOrNotAtAll) {
+    WriteRaw("; keep me\r\n[A]\r\nX=1\r\n");
+    const platform::IniWrite group[] = {
+        {"A", "X", "2"}, {"B", "First", "f"}, {"A", "New", "n"}, {"B", "Second", "s"},
+    };
+    ASSERT_TRUE(IniFile(path_).WriteStrings(group, 4));
+    // The same text as the four keys written one after the other.
+    EXPECT_EQ(ReadRaw(), "; keep me\r\n[A]\r\nX=2\r\nNew=n\r\n[B]\r\nFirst=f\r\nSecond=s\r\n");
+
+    // One refused key refuses the whole group: nothing is written.
+    const std::string before = ReadRaw();
+    const platform::IniWrite broken[] = {{"A", "X", "3"}, {"A", "Bad", "two\r\nlines"}};
+    EXPECT_FALSE(IniFile(path_).WriteStrings(broken, 2));
+    EXPECT_EQ(ReadRaw(), before);
+    EXPECT_TRUE(IniFile(path_).WriteStrings(nullptr, 0));
+    EXPECT_FALSE(IniFile(path_).WriteStrings(nullptr, 1));
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplaced) {
+    // A name that exists but cannot be opened (a link that points at itself)
+    // is left as it is: a write must not put a file holding only its own key
+    // in its place.
+    fs::create_symlink("test.ini", path_);
+    EXPECT_FALSE(IniFile(path_).WriteString("S", "K", "V"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"test.ini"});
+}

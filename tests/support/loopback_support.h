@@ -82,6 +82,25 @@ struct Listener {
     }
 };
 
+// A port of 127.0.0.1 held by a socket that does not listen: a connect to
+// it is refused for as long as this object lives.
+struct RefusingPort {
+    RefusingPort() {
+        s = platform::CreateTcpSocket();
+        sockaddr_in a = Loopback(0);
+        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        sockaddr_in local{};
+        platform::GetLocalAddress(s, &local);
+        port = ntohs(local.sin_port);
+    }
+    ~RefusingPort() {
+        if (s >= 0)
+            platform::CloseSocketHandle(s);
+    }
+    int s = -1;
+    uint16_t port = 0;
+};
+
 // What arrived on a test peer's socket so far.
 inline std::string ReadAvailable(int s) {
     std::string all;

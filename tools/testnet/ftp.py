@@ -5,6 +5,8 @@ The files of one local directory appear under one remote path (by default
 directory. Commands: USER (anonymous or ftp), PASS, SYST, FEAT, OPTS, PWD,
 CWD, CDUP, TYPE, MODE, STRU, NOOP, PASV, EPSV, PORT and EPRT (127.0.0.1 only),
 SIZE, MDTM, RETR, LIST, NLST, QUIT. Others get 502.
+With stall_transfers=True a RETR opens its data connection and then sends
+nothing until the client gives up (or the network stops).
 """
 
 import os
@@ -20,9 +22,11 @@ DATA_TIMEOUT = 10.0
 
 
 class FtpServer:
-    def __init__(self, net, port=0, directory=None, path="/data/observations/metar/stations"):
+    def __init__(self, net, port=0, directory=None, path="/data/observations/metar/stations",
+                 stall_transfers=False):
         self.net = net
         self.directory = directory
+        self.stall_transfers = stall_transfers
         self.path = posixpath.normpath("/" + path.strip("/"))
         self._threads = []
         self.listener = Listener("ftp", port, self._accept, net.stop_event)
@@ -274,6 +278,9 @@ class _FtpSession:
         conn = self._data_socket()
         if conn is None:
             return self.reply("425 Cannot open the data connection.")
+        if self.server.stall_transfers and opening.startswith("150 Opening"):
+            self._hold(conn)
+            return
         try:
             conn.settimeout(DATA_TIMEOUT)
             conn.sendall(data)
@@ -282,6 +289,20 @@ class _FtpSession:
             return self.reply("426 Transfer aborted.")
         conn.close()
         self.reply("226 Transfer complete.")
+
+    def _hold(self, conn):
+        """A transfer that never sends: held until the client closes it."""
+        conn.settimeout(0.2)
+        while not self.net.stop_event.is_set():
+            try:
+                if not conn.recv(4096):
+                    break
+            except socket.timeout:
+                continue
+            except OSError:
+                break
+        conn.close()
+        self.reply("426 Transfer aborted.")
 
     def cmd_SIZE(self, arg):
         kind, local, _ = self.server.resolve(self.cwd, arg)

@@ -5,6 +5,8 @@ version) with a plain-text body: "FROMWEBSITE_START", the configured command
 lines, "FROMWEBSITE_END", each line ended by CR LF. In the command lines
 "{hub}" stands for the network's hub as "127.0.0.1:<port>".
 Other paths get 404. The connection is closed after each answer.
+With stall=True the page never answers: it reads the request and holds the
+connection until the client closes it (or the network stops).
 """
 
 import socket
@@ -17,11 +19,12 @@ MAX_REQUEST = 16384
 
 
 class WebPage:
-    def __init__(self, net, port=0, page="/network.php", lines=DEFAULT_LINES, end=True):
+    def __init__(self, net, port=0, page="/network.php", lines=DEFAULT_LINES, end=True, stall=False):
         self.net = net
         self.page = page
         self.lines = list(lines)
         self.end = end
+        self.stall = stall
         self.requests = []
         self._threads = []
         self.listener = Listener("web", port, self._accept, net.stop_event)
@@ -72,6 +75,9 @@ class WebPage:
             if not lines:
                 return
             self.requests.append(lines)
+            if self.stall:
+                self._hold(sock)
+                return
             parts = lines[0].split(" ")
             path = parts[1].split("?", 1)[0] if len(parts) >= 3 else ""
             if parts[0] == "GET" and (self.page is None or path == self.page):
@@ -88,3 +94,12 @@ class WebPage:
         finally:
             sock.close()
             rec.event("web", "closed", conn_id)
+
+    def _hold(self, sock):
+        """Says nothing until the client goes or the network stops."""
+        while not self.net.stop_event.is_set():
+            try:
+                if not sock.recv(4096):
+                    return
+            except socket.timeout:
+                continue

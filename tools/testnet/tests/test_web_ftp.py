@@ -61,6 +61,21 @@ class WebPageTest(unittest.TestCase):
         self.assertIn("FROMWEBSITE_HUBS_LIST:0", reply)    # no hub in this network
 
 
+    def test_a_stalling_page_reads_the_request_and_never_answers(self):
+        net = TestNetwork(lifetime=60)
+        web = net.add_web(stall=True)
+        with net:
+            s = socket.create_connection(("127.0.0.1", web.port), timeout=WAIT)
+            s.sendall(self.REQUEST.encode("latin-1"))
+            s.settimeout(0.5)
+            with self.assertRaises(socket.timeout):
+                s.recv(4096)
+            s.close()
+            self.assertIsNotNone(net.recorder.wait_for(source="web", kind="event", timeout=WAIT,
+                                                       predicate=lambda e: e.text == "closed"))
+        self.assertEqual(len(web.requests), 1)
+
+
 class FtpTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
@@ -103,6 +118,22 @@ class FtpTest(unittest.TestCase):
         self.assertEqual(names, ["QQTA.TXT"])
         self.assertTrue(data.startswith(b"2024/05/01 12:00\nQQTA "))
         self.assertIn("PORT", commands)
+
+    def test_stalled_transfers_send_nothing(self):
+        net = TestNetwork(lifetime=60)
+        ftp_server = net.add_ftp(directory=self.tmp.name, path=METAR_PATH, stall_transfers=True)
+        with net:
+            ftp = ftplib.FTP()
+            ftp.connect("127.0.0.1", ftp_server.port, timeout=WAIT)
+            ftp.login()
+            conn = ftp.transfercmd("RETR %s/QQTA.TXT" % METAR_PATH)
+            conn.settimeout(0.5)
+            with self.assertRaises(socket.timeout):
+                conn.recv(4096)
+            conn.close()
+            with self.assertRaisesRegex(ftplib.error_temp, "^426"):
+                ftp.getresp()
+            ftp.quit()
 
     def test_missing_station_and_named_login(self):
         net = TestNetwork(lifetime=60)
