@@ -41,6 +41,10 @@ bool IsUiThread();
 // Queues fn for the UI thread; false (and fn dropped) without an
 // application object.
 bool RunOnUiThread(std::function<void()> fn);
+// Queues fn for the thread of `receiver` (a QObject of the UI thread, which
+// must exist when called); fn is dropped unrun when the receiver is
+// destroyed first.
+void RunOnObjectThread(QObject* receiver, std::function<void()> fn);
 // Runs fn on the UI thread and waits for it; runs it at once when called on
 // the UI thread.  False without an application object.
 bool RunOnUiThreadAndWait(const std::function<void()>& fn);

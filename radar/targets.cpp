@@ -389,7 +389,7 @@ void CMainGraph::DrawTarget(int slot) {
         // The description is longer than the code field: cut it.
         char description[sizeof peer.aircraftDescription];
         CopyText(description, peer.aircraftDescription);
-        std::snprintf(code, sizeof code, "%s", description);
+        CopyField(code, description);
         colour = TargetColourOf(squawk, onGround, peer.flightPlan.flightRules);
     }
     if (TargetBlinks(transponder, squawk) && block.m_bBlink == 0)

@@ -82,6 +82,33 @@ struct Listener {
     }
 };
 
+// A port of 127.0.0.1 held, for as long as the object lives, by a socket
+// that is bound and never listens: connections to it are refused, and no
+// other socket is handed the port meanwhile.  It is bound with SO_REUSEADDR,
+// so a listening socket that asks for the same (the program's own) can still
+// take it: a port for the code under test, with no race.
+struct HeldPort {
+    int s = -1;
+    uint16_t port = 0;
+    HeldPort() {
+        s = platform::CreateTcpSocket();
+        const int one = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a = Loopback(0);
+        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return;
+        sockaddr_in local{};
+        platform::GetLocalAddress(s, &local);
+        port = ntohs(local.sin_port);
+    }
+    ~HeldPort() {
+        if (s >= 0)
+            platform::CloseSocketHandle(s);
+    }
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
+};
+
 // What arrived on a test peer's socket so far.
 inline std::string ReadAvailable(int s) {
     std::string all;
