@@ -26,6 +26,16 @@ class StartupTest(unittest.TestCase):
             program.keep_output()
             program.stop()
 
+    def test_a_missing_sector_file_is_reported_at_start(self):
+        program = Program("missing-sector", {"SECTOR": {"ShortName": "ABSENT.SCT"}})
+        try:
+            program.start()
+            self.assertTrue(program.wait_log("Error : Can't open file ./ABSENT.SCT"), program.log())
+            program.screenshot("missing-sector")
+        finally:
+            program.keep_output()
+            program.stop()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -321,10 +321,15 @@ TEST_F(ZelSokTest, ClearPeerRecordZeroesOnlyAPeerWaysOwnRecordAndKeepsItsConnect
 
     platform::PostThreadMessage(node.Id(), msg::WM_CLEAR_PEER_RECORD, 10);
     platform::PostThreadMessage(way.Id(), msg::WM_CLEAR_PEER_RECORD, 9);
-    ASSERT_TRUE(PumpUntil([&] { return g_peerTable[9].callsign[0] == 0; }));
-    EXPECT_EQ(g_peerTable[9].connection, &way);
+    // The ways write the table under its lock: so does the test.
+    auto locked = [](auto read) {
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        return read();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return locked([] { return g_peerTable[9].callsign[0] == 0; }); }));
+    EXPECT_EQ(locked([] { return g_peerTable[9].connection; }), &way);
     PumpFor(100);
-    EXPECT_STREQ(g_peerTable[10].callsign, "KEEP");
+    EXPECT_EQ(locked([] { return std::string(g_peerTable[10].callsign); }), "KEEP");
 }
 
 TEST_F(ZelSokTest, PendingLinesAreSentInOrderAndNoneIsLost) {
