@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "net/net_state.h"
 #include "platform/message_thread.h"
+#include "platform/window_message.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -231,7 +232,7 @@ void CQuillanteroApp::InstallKeyFilter() {
     if (m_keyFilter || !QCoreApplication::instance())
         return;
     m_keyFilter = new KeyFilter;
-    QCoreApplication::instance()->installEventFilter(m_keyFilter);
+    platform::InstallApplicationEventFilter(m_keyFilter);
 }
 
 void CQuillanteroApp::RemoveKeyFilter() {

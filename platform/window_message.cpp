@@ -81,9 +81,13 @@ public:
     }
 };
 
+UiThreadFilter* g_uiThreadFilter = nullptr;  // the application object's child
+
 void InstallUiThreadFilter() {
     QCoreApplication* app = QCoreApplication::instance();
-    app->installEventFilter(new UiThreadFilter(app));
+    g_uiThreadFilter = new UiThreadFilter(app);
+    QObject::connect(g_uiThreadFilter, &QObject::destroyed, [] { g_uiThreadFilter = nullptr; });
+    app->installEventFilter(g_uiThreadFilter);
 }
 Q_COREAPP_STARTUP_FUNCTION(InstallUiThreadFilter)
 
@@ -132,6 +136,17 @@ bool PostWindowMessage(WindowHandle window, uint32_t number, uintptr_t wParam, i
         return false;
     Post(it->second, new WindowMessageEvent(Message{number, wParam, lParam}));
     return true;
+}
+
+void InstallApplicationEventFilter(QObject* filter) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !filter)
+        return;
+    app->installEventFilter(filter);
+    // The last filter installed sees an event first: the hand-off filter
+    // goes on top again, so no filter reads a posted event before it.
+    if (g_uiThreadFilter)
+        app->installEventFilter(g_uiThreadFilter);
 }
 
 bool IsUiThread() {

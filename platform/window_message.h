@@ -37,6 +37,11 @@ QObject* WindowFromHandle(WindowHandle handle);  // UI thread only
 // Returns false when the window is unknown or no application object exists.
 bool PostWindowMessage(WindowHandle window, uint32_t number, uintptr_t wParam = 0, intptr_t lParam = 0);
 
+// Installs an event filter on the application object (UI thread).  Use it
+// instead of QCoreApplication::installEventFilter: the filter that marks
+// what other threads posted as handed over stays in front of it.
+void InstallApplicationEventFilter(QObject* filter);
+
 bool IsUiThread();
 // Queues fn for the UI thread; false (and fn dropped) without an
 // application object.

@@ -16,6 +16,9 @@ PROGRAM = os.environ.get("QUILL_PROGRAM", "")
 SOURCE_DIR = os.environ.get("QUILL_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 OUTPUT_DIR = os.environ.get("QUILL_OUTPUT_DIR", tempfile.gettempdir())
 TITLE = "v2.2.9b"
+# How AddressSanitizer, LeakSanitizer, ThreadSanitizer and
+# UndefinedBehaviorSanitizer begin a report.
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer", "runtime error:")
 
 
 def wait_until(predicate, timeout, interval=0.1):
@@ -144,6 +147,7 @@ class Program:
             return None
 
     def stop(self):
+        """Ends the program; a sanitizer's report in its output fails the test."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -153,6 +157,20 @@ class Program:
                 self.process.wait()
         if getattr(self, "stderr", None):
             self.stderr.close()
+            reports = self.sanitizer_reports()
+            if reports:
+                raise AssertionError("sanitizer reports in the program's output:\n" + reports)
+
+    def sanitizer_reports(self):
+        """The program's output from its first sanitizer report on ("" when none)."""
+        try:
+            with open(os.path.join(self.dir, "stderr.txt"), "rb") as f:
+                text = f.read().decode("latin-1")
+        except FileNotFoundError:
+            return ""
+        marks = [text.find(m) for m in SANITIZER_MARKS]
+        marks = [m for m in marks if m >= 0]
+        return text[min(marks):min(marks) + 6000] if marks else ""
 
     def keep_output(self):
         """Copies the scratch directory's log and ini next to the screenshots."""

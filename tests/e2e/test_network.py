@@ -49,9 +49,11 @@ class NetworkTest(unittest.TestCase):
         })
 
     def tearDown(self):
-        self.program.keep_output()
-        self.program.stop()
-        self.net.stop()
+        try:
+            self.program.stop()
+        finally:
+            self.program.keep_output()
+            self.net.stop()
 
     def connect(self):
         p = self.program
