@@ -19,6 +19,7 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
 #include "support/loopback_support.h"
 
 #include <arpa/inet.h>
@@ -277,8 +278,10 @@ void PrintTo(const ZuluCase& c, std::ostream* os) { *os << c.name; }
 
 class ZuluTime : public ::testing::TestWithParam<ZuluCase> {};
 
+// English names whatever the user's locale.
 TEST_P(ZuluTime, FormatsUtc) {
     const ZuluCase& c = GetParam();
+    testsupport::ScopedLocale german(LC_ALL, testsupport::kDecimalCommaLocales);
     char out[128];
     std::memset(out, 'x', sizeof out);
     FormatZuluTime(c.time, out, c.size);
