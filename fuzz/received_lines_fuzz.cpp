@@ -15,7 +15,7 @@
 #include "common/diagnostics.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
-#include "common/way_log_ring.h"
+#include "fuzz/fuzz_support.h"
 #include "net/line_state.h"
 #include "net/net_state.h"
 #include "net/way_slots.h"
@@ -46,18 +46,6 @@ public:
 protected:
     ssize_t SendPiece(const char*, size_t size) override { return static_cast<ssize_t>(size); }
     int ConnectWay(const char*, uint16_t) override { return -3; }
-};
-
-// Takes the way's log and forgets it.
-class Discard : public WayLogSink {
-public:
-    void SetStyle(bool, uint32_t) override {}
-    void Append(const char*) override {}
-    void AppendLine(const char*) override {}
-    void SetEndEffects(uint32_t) override {}
-    void StripBraces() override {}
-    void StripBraceBlocks() override {}
-    void ClearAll() override {}
 };
 
 void ResetState() {
@@ -98,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWay zelsok(way);
     zelsok.SetTunnelled((choice & 0x20) != 0);
     zelsok.Assembler().Feed(data + 1, size - 1);
-    Discard discard;
+    DiscardLog discard;
     zelsok.LogRing().FlushTo(discard);
     return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "common/display_helpers.h"
 #include "common/settings.h"
-#include "common/way_log_ring.h"
+#include "fuzz/fuzz_support.h"
 #include "radar/main_graph.h"
 
 #include <QGuiApplication>
@@ -28,17 +28,6 @@ class Host : public RadarViewHost {
 public:
     bool IsViewShown() const override { return true; }
     void FrameReady() override {}
-};
-
-class Discard : public WayLogSink {
-public:
-    void SetStyle(bool, uint32_t) override {}
-    void Append(const char*) override {}
-    void AppendLine(const char*) override {}
-    void SetEndEffects(uint32_t) override {}
-    void StripBraces() override {}
-    void StripBraceBlocks() override {}
-    void ClearAll() override {}
 };
 
 std::string g_dir;
@@ -92,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::snprintf(g_szDataFilePath, sizeof g_szDataFilePath, "%s", dataPath.c_str());
 
     g_graph->LoadSectorFile("FUZZ.SCT", g_dir.c_str(), 1);
-    Discard discard;
+    DiscardLog discard;
     g_graph->m_logRing.FlushTo(discard);
     return 0;
 }

@@ -35,14 +35,15 @@ void HandoffRelease() {}
 void HandoffAcquire() {}
 #endif
 
-// Work for the thread of the object it is posted to.  Destroyed after it
-// ran, or unrun when its receiver went first; either way a waiter goes on.
+// Tells RunOnUiThreadAndWait that its closure is done with.
 struct Completion {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
 };
 
+// Work for the thread of the object it is posted to.  Destroyed after it
+// ran, or unrun when its receiver went first; either way a waiter goes on.
 class ClosureEvent : public QEvent {
 public:
     ClosureEvent(std::function<void()> fn, std::shared_ptr<Completion> completion)
@@ -74,9 +75,10 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* receiver, QEvent* event) override {
         HandoffAcquire();
-        if (event->type() != ClosureEvent::Kind())
+        auto* closure = event->type() == ClosureEvent::Kind() ? dynamic_cast<ClosureEvent*>(event) : nullptr;
+        if (!closure)
             return QObject::eventFilter(receiver, event);
-        static_cast<ClosureEvent*>(event)->Run();
+        closure->Run();
         return true;
     }
 };

@@ -23,15 +23,16 @@ def add_pilot(net, callsign, lat=44.05, lon=-30.1, **fields):
                          start="cue", **fields)
 
 
-class NetworkTest(unittest.TestCase):
+class NetworkCase(unittest.TestCase):
+    """A hub, a node and scripted pilots on 127.0.0.1, and the program set to
+    reach them; its classes of tests say which pilots."""
     # Pilots each test adds before the network starts.
-    PILOTS = ("QAL101", "QAL202")
+    PILOTS = ()
     # Whether the node hands out its members in range ("NEAREST", "BNEAREST").
     LIST_MEMBERS = False
 
     def extra_pilots(self):
-        # Over the sector's centre (N044 W030), heading east.
-        self.pilots["QAL303"] = add_pilot(self.net, "QAL303", lat=44.0, lon=-30.0)
+        pass
 
     def setUp(self):
         self.port_holder = held_port()
@@ -75,6 +76,14 @@ class NetworkTest(unittest.TestCase):
         self.assertTrue(pilot.wait_linked(timeout=30), callsign)
         self.assertTrue(self.program.wait_log("Added pilot %s" % callsign), self.program.log())
         return pilot
+
+
+class NetworkTest(NetworkCase):
+    PILOTS = ("QAL101", "QAL202")
+
+    def extra_pilots(self):
+        # Over the sector's centre (N044 W030), heading east.
+        self.pilots["QAL303"] = add_pilot(self.net, "QAL303", lat=44.0, lon=-30.0)
 
     def test_connect_pilots_leave_and_drop_then_disconnect(self):
         p = self.program
@@ -175,18 +184,10 @@ class NetworkTest(unittest.TestCase):
         self.assertIn("Radar is ON, and attached.", p.window_title())
 
 
-class TunnelTest(NetworkTest):
+class TunnelTest(NetworkCase):
     """A member reached through the node: its way is a peer way, so the
     server's orders it sends are ignored and the way goes on."""
-    PILOTS = ()
     LIST_MEMBERS = True
-
-    # Only the tunnel test runs in this class.
-    test_connect_pilots_leave_and_drop_then_disconnect = None
-    test_disconnect_sends_the_leaving_lines_to_every_way = None
-    test_node_loss_starts_the_reconnect_cycle = None
-    test_hostile_input_leaves_the_program_and_other_ways_running = None
-    test_a_pilot_appears_on_the_scope = None
 
     def extra_pilots(self):
         # Handed out by the node in "BNEAREST": the program reaches it
@@ -217,18 +218,8 @@ class TunnelTest(NetworkTest):
         p.screenshot("tunnel-orders-ignored")
 
 
-class FullHouseTest(NetworkTest):
+class FullHouseTest(NetworkCase):
     PILOTS = tuple("QFH%03d" % i for i in range(151))
-
-    # Only the full-house test runs in this class.
-    test_connect_pilots_leave_and_drop_then_disconnect = None
-    test_disconnect_sends_the_leaving_lines_to_every_way = None
-    test_node_loss_starts_the_reconnect_cycle = None
-    test_hostile_input_leaves_the_program_and_other_ways_running = None
-    test_a_pilot_appears_on_the_scope = None
-
-    def extra_pilots(self):
-        pass
 
     def test_150_pilots_fit_and_the_151st_is_refused(self):
         p = self.program
