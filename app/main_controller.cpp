@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
+#include "common/text_helpers.h"
 #include "net/main_tcp.h"
 #include "net/main_web_site_socket.h"
 #include "net/metar_fetch.h"
@@ -92,7 +93,7 @@ void MainController::FormatLogDate(time_t t, char* out, size_t size) {
     out[0] = 0;
     tm local{};
     if (localtime_r(&t, &local))
-        std::strftime(out, size, "%a, %d %b %Y  %H:%M:%S", &local);
+        FormatDayDate(local, "  ", "", out, size);
 }
 
 void MainController::FormatRate(char* out, size_t size, const char* name, unsigned rate, unsigned peak) {

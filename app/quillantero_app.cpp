@@ -11,8 +11,10 @@
 #include "common/messages.h"
 #include "net/net_state.h"
 #include "platform/message_thread.h"
+#include "platform/window_message.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPointer>
@@ -118,9 +120,17 @@ int DeleteFontFile() {
 
 int RegisterFontFile() {
     UnregisterFontFile();
-    if (!g_szFontFilePath[0])
-        return 0;
-    g_nRegisteredFontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(g_szFontFilePath));
+    if (g_nFontFileState == 1 && g_szFontFilePath[0])
+        g_nRegisteredFontId = QFontDatabase::addApplicationFont(QString::fromLocal8Bit(g_szFontFilePath));
+    if (g_nRegisteredFontId < 0) {
+        // No file to register (a read-only working directory): the same
+        // bytes from memory, or every target would be drawn as a letter.
+        const QByteArray data(reinterpret_cast<const char*>(kQuillanteroFontData),
+                              static_cast<qsizetype>(kQuillanteroFontSize));
+        g_nRegisteredFontId = QFontDatabase::addApplicationFontFromData(data);
+        LogRedLine("Warning : Can't use the font file %s; the program's font is loaded from memory.",
+                   g_szFontFilePath);
+    }
     return g_nRegisteredFontId >= 0 ? 1 : 0;
 }
 
@@ -221,7 +231,7 @@ void CQuillanteroApp::InstallKeyFilter() {
     if (m_keyFilter || !QCoreApplication::instance())
         return;
     m_keyFilter = new KeyFilter;
-    QCoreApplication::instance()->installEventFilter(m_keyFilter);
+    platform::InstallApplicationEventFilter(m_keyFilter);
 }
 
 void CQuillanteroApp::RemoveKeyFilter() {

@@ -74,6 +74,8 @@ int DeleteFontFile();
 
 // Registers the font file with the platform (after removing an earlier
 // registration of it): 1 registered, 0 not.  Its face is "Quillantero".
+// When the file was not written (g_nFontFileState not 1) or cannot be
+// registered, the font is registered from memory and a warning is logged.
 int RegisterFontFile();
 // Removes the registration (no-op when there is none).
 void UnregisterFontFile();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -200,4 +201,17 @@ int RoundToInt(double value) {
     if (whole <= static_cast<double>(INT_MIN))
         return INT_MIN;
     return static_cast<int>(whole);
+}
+
+void FormatDayDate(const struct tm& t, const char* gap, const char* tail, char* out, size_t size) {
+    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (!out || size == 0)
+        return;
+    const int n = std::snprintf(out, size, "%s, %02d %s %d%s%02d:%02d:%02d%s", kDays[((t.tm_wday % 7) + 7) % 7],
+                                t.tm_mday, kMonths[((t.tm_mon % 12) + 12) % 12], t.tm_year + 1900, gap ? gap : "",
+                                t.tm_hour, t.tm_min, t.tm_sec, tail ? tail : "");
+    if (n < 0 || static_cast<size_t>(n) >= size)
+        out[0] = 0;
 }

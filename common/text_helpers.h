@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 
 // Field tables: N slots of W bytes, each a terminated string of W-1 chars.
 inline constexpr int kColonFieldCount = 256;
@@ -55,3 +56,8 @@ int IsBlankText(const char* text);
 
 // Halves away from zero.
 int RoundToInt(double value);
+
+// "Thu, 01 Jan 1970" + gap + "00:00:00" + tail, with the day and month
+// names from an English table: the program's texts are English whatever
+// the user's locale.  An empty text when the whole does not fit in `size`.
+void FormatDayDate(const struct tm& t, const char* gap, const char* tail, char* out, size_t size);

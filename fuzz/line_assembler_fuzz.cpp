@@ -5,13 +5,10 @@
 // pending lines are exercised as well.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   ./build/fuzz/fuzz/line_assembler_fuzz -dict=fuzz/line_assembler_fuzz.dict -max_total_time=60
+//   ./build/fuzz/fuzz/line_assembler_fuzz fuzz/corpus/line_assembler_fuzz -dict=fuzz/line_assembler_fuzz.dict
 //
-// The fuzz preset instruments this file only; to give the fuzzer coverage of
-// (and AddressSanitizer checks in) the net and common libraries as well:
-//
-//   cmake --preset fuzz -B build/fuzz-instr -DQUILL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-//   cmake --build build/fuzz-instr --target line_assembler_fuzz
+// The fuzz preset builds every library with the fuzzer's coverage and
+// AddressSanitizer, so the assembler's own code is covered and checked.
 
 #include "common/diagnostics.h"
 #include "common/text_helpers.h"

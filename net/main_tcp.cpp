@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
+#include "common/text_helpers.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
 
@@ -92,8 +93,7 @@ void FormatZuluTime(time_t t, char* out, size_t size) {
     struct tm utc {};
     if (!gmtime_r(&t, &utc))
         return;
-    if (std::strftime(out, size, "%a, %d %b %Y %H:%M:%S Zulu", &utc) == 0)
-        out[0] = 0;
+    FormatDayDate(utc, " ", " Zulu", out, size);
 }
 
 int OpenMainTcpSocket() {

@@ -269,8 +269,10 @@ int ParseControllerPresence(const ColonFields& fields, int count, PeerRecord& re
     if (!f.Has(14))
         return kLineOk;
     rec.controllerFreqLo = static_cast<uint16_t>(ReadInt(f[14]));
-    std::snprintf(rec.controllerFreqText, sizeof rec.controllerFreqText, "%d.%03d",
-                  static_cast<int>(rec.controllerFreqHi), static_cast<int>(rec.controllerFreqLo));
+    char freq[16];
+    std::snprintf(freq, sizeof freq, "%d.%03d", static_cast<int>(rec.controllerFreqHi),
+                  static_cast<int>(rec.controllerFreqLo));
+    CopyField(rec.controllerFreqText, freq);  // cut to the field, as before
     if (f.Has(15))
         rec.controllerRange = static_cast<uint16_t>(ReadInt(f[15]));
     if (f.Has(16))

@@ -7,6 +7,7 @@
 #include "common/main_log.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "common/text_helpers.h"
 #include "net/net_state.h"
 #include "net/peer_messages.h"
 #include "net/zel_sok.h"
@@ -34,7 +35,7 @@ void FormatLocalStamp(char* out, size_t size) {
     const time_t now = std::time(nullptr);
     struct tm local {};
     if (localtime_r(&now, &local))
-        std::strftime(out, size, "%a, %d %b %Y  %H:%M:%S", &local);
+        FormatDayDate(local, "  ", "", out, size);
 }
 
 bool SuffixIsArea() {

@@ -49,7 +49,7 @@ std::string FormatAtcPresence(bool attach) {
     std::snprintf(voice, sizeof voice, "%s", g_szVoiceUrl);
     ReplaceChar(voice, ':', ';');
     return StringPrintf(
-        "%s:%s:%s:%s:%s:%s:%s:%s:%s:%s:%d.%d.%d:%s:%s:%s:%d:%.6f:%.6f:%s:%s:%08.8X:%d:%d:%d:%d:%s:%s:%s",
+        "%s:%s:%s:%s:%s:%s:%s:%s:%s:%s:%d.%d.%d:%s:%s:%s:%d:%.6f:%.6f:%s:%s:%.8X:%d:%d:%d:%d:%s:%s:%s",
         attach ? "ZELMOR_ATC_ON" : "ZELMOR_ATC_OFF", "D", callsign.text, g_szLogin, g_szPassword,
         kNetworkName, g_szExternalAddress, g_szNetworkId, kClientType, " ", kClientVersionMajor,
         kClientVersionMinor, kClientVersionBuild, "", "", "", static_cast<int>(g_wTcpPort), g_dCenterLat,

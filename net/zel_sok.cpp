@@ -151,8 +151,7 @@ struct LogText {
 #define QUILL_WAY_LOG(method)                                 \
     void CZelSok::method(const char* format, ...) {           \
         if (!format || !*format) {                            \
-            const char* empty = "";                           \
-            m_logRing.method(empty);                          \
+            m_logRing.method("%s", "");                       \
             return;                                           \
         }                                                     \
         va_list args;                                         \

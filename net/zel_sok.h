@@ -143,7 +143,12 @@ public:
     void SetStartJob(StartJob job) { m_startJob = std::move(job); }
 
     // --- Test seams ---------------------------------------------------------
-    void SetTickSource(TickFn tick) { m_tick = std::move(tick); }
+    // Installs the clock before the thread starts; the one-second timers
+    // count from its present reading, not from the clock read before.
+    void SetTickSource(TickFn tick) {
+        m_tick = std::move(tick);
+        m_dwLastTimerTick = Now();
+    }
     // Seconds without traffic, as the time-out counts them.
     int IdleSeconds() const { return m_nIdleSeconds.load(); }
     // The last line handed to the dispatcher (its own thread).

@@ -127,7 +127,9 @@ int ReceivedLineHandler::Dispatch() {
 
 // --- helpers -------------------------------------------------------------------
 
-bool ReceivedLineHandler::IsServerWay() const { return w_.m_nWay < 0 || w_.IsTunnelled(); }
+// The hub and the node only: a tunnelled way is a peer way carrying a
+// member's lines, so a member cannot order the program about through it.
+bool ReceivedLineHandler::IsServerWay() const { return w_.m_nWay < 0; }
 
 bool ReceivedLineHandler::IsPeerWay() const { return IsValidWay(w_.m_nWay); }
 

@@ -6,10 +6,11 @@
 // Peer handlers work on a copy of the way's own record and write it back
 // whole under g_csPeerTable; the ones that use the record act on peer ways
 // only.
-// Server handlers are honoured on server ways only: the hub (-1), the node
-// (-2) and ways tunnelled through the node; on any other way the line is
-// ignored with kNotOnThisWay, so a pilot or another controller can never
-// steer the connection, the node list or the program.
+// Server handlers are honoured on server ways only: the hub (-1) and the
+// node (-2).  On any other way, a way tunnelled through the node included
+// (it carries a member's lines), the line is ignored with kNotOnThisWay, so
+// a pilot or another controller can never steer the connection, the node
+// list or the program.
 //
 // Results: 0, or a negative code for a rejected line (the parsers' codes,
 // and the ones below); the caller ignores them.  A malformed line is never

@@ -105,6 +105,7 @@ bool CMainGraph::PreTranslateMessage(const platform::Message& m) {
         if (m.wParam < static_cast<uintptr_t>(kPilotViewSlots))
             DrawPilot(static_cast<int>(m.wParam));
         if (g_bDrawAHT) {
+            std::lock_guard<PeerTableLock> table(g_csPeerTable);
             for (int slot = 0; slot < kPilotViewSlots; ++slot) {
                 const PeerRecord& peer = g_peerTable[slot];
                 int& counter = m_pilotViews[slot].m_nTrailCounter;
@@ -243,6 +244,7 @@ namespace {
 // whatever stopped the map and whatever the slot's record has become since
 // it was drawn: no picture of it may be XOR-drawn again.
 void ForgetPicturesPaintedOver(CMainGraph& view) {
+    std::lock_guard<PeerTableLock> table(g_csPeerTable);
     for (int slot = 0; slot < kPilotViewSlots; ++slot) {
         PilotViewBlock& block = view.m_pilotViews[slot];
         // Tag line 1 is drawn with every picture of a target.
@@ -320,6 +322,7 @@ void CMainGraph::BuildFrame() {
 
 void CMainGraph::ResetPilotViews() {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
+    std::lock_guard<PeerTableLock> table(g_csPeerTable);
     for (int slot = 0; slot < kPilotViewSlots; ++slot) {
         const PeerRecord& peer = g_peerTable[slot];
         PilotViewBlock& block = m_pilotViews[slot];

@@ -174,8 +174,9 @@ public:
 
     // Loads a sector file (name and directory) with the data file appended,
     // then counts and parses it in a first frame and draws it in a second.
-    // A non-zero report flag makes file and memory failures visible in the
-    // log.  Runs under the view lock.  1 when the file is in memory.
+    // File and memory failures are always logged; a non-zero report flag
+    // adds the hint about a missing data file.  Runs under the view lock.
+    // 1 when the file is in memory.
     int LoadSectorFile(const char* name, const char* directory, int report);
     // The load's first steps, apart: the view's file names from name and
     // directory (a '/' is added to a directory without one).  0 when either

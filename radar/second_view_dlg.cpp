@@ -146,7 +146,7 @@ bool CSecondViewDlg::IsViewShown() const { return m_bVisible.load(); }
 void CSecondViewDlg::FrameReady() {
     m_nFramesReady.fetch_add(1);
     // Any thread: the window repaints on the UI thread.
-    QMetaObject::invokeMethod(this, [this] { RepaintOwn(); }, Qt::QueuedConnection);
+    platform::RunOnObjectThread(this, [this] { RepaintOwn(); });
 }
 
 void CSecondViewDlg::RepaintOwn() {

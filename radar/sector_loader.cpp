@@ -192,9 +192,9 @@ int CMainGraph::SetSectorFileNames(const char* name, const char* directory) {
     return 1;
 }
 
+// Logged whatever the report flag: a sector file that the configuration
+// names and that cannot be read must not look like an empty map at start.
 void CMainGraph::LogLoadFailure(int report, const char* format, ...) {
-    if (!report)
-        return;
     va_list args;
     va_start(args, format);
     ViewLogStyle(1, logcolour::kRed);

@@ -196,7 +196,7 @@ int TrailCurvePoints(const PilotViewBlock& block, int trailPoints, double zoom, 
 namespace {
 
 // Marks the pilot and every airborne pilot close to it; a pilot on the
-// ground keeps its flag.
+// ground keeps its flag.  The caller holds g_csPeerTable.
 void ScanForCollisions(int slot) {
     PeerRecord& own = g_peerTable[slot];
     if (!g_bAntiCollision) {
@@ -257,16 +257,20 @@ void CMainGraph::DrawTarget(int slot) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
     if (slot < 0 || slot >= kPilotViewSlots)
         return;
-    PeerRecord& peer = g_peerTable[slot];
-    // Nothing to draw on before the first frame.
-    if (peer.kind != 'P' || !m_pHostWnd || m_backBuffer.isNull())
-        return;
+    // The records are their ways' to write: the radar marks collisions and
+    // takes its copy of the pilot under the table lock, and draws from the
+    // copy.
+    PeerRecord peer;
+    {
+        std::lock_guard<PeerTableLock> table(g_csPeerTable);
+        // Nothing to draw on before the first frame.
+        if (g_peerTable[slot].kind != 'P' || !m_pHostWnd || m_backBuffer.isNull())
+            return;
+        ScanForCollisions(slot);
+        std::memcpy(static_cast<void*>(&peer), &g_peerTable[slot], sizeof peer);
+    }
     PilotViewBlock& block = m_pilotViews[slot];
 
-    ScanForCollisions(slot);
-
-    // What this report says, read field by field (another thread may be
-    // writing the record).
     const double lat = peer.latitude;
     const double lon = peer.longitude;
     const int altitude = peer.altitude;
@@ -389,7 +393,7 @@ void CMainGraph::DrawTarget(int slot) {
         // The description is longer than the code field: cut it.
         char description[sizeof peer.aircraftDescription];
         CopyText(description, peer.aircraftDescription);
-        std::snprintf(code, sizeof code, "%s", description);
+        CopyField(code, description);
         colour = TargetColourOf(squawk, onGround, peer.flightPlan.flightRules);
     }
     if (TargetBlinks(transponder, squawk) && block.m_bBlink == 0)

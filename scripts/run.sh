@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" default
+"$root/scripts/build.sh" default quillantero  # the program only, not the tests
 program="$root/build/default/app/quillantero"
 if [ "${1:-}" = "--alone" ]; then
   exec "$program"

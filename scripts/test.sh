@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test (unit, gui, e2e),
-# then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is needed, then runs every test, in parts whose wall time is
+# printed:
+#   default  the build and every test (unit, gui, e2e)
+#   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     the same under ThreadSanitizer
+#   fuzz     every fuzz target for 30 s from its seed corpus
+# Warnings are errors in these builds.  The first part that fails ends the
+# run (after the times so far are printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-./scripts/build.sh default
-ctest --preset default
-./scripts/build.sh asan
-ASAN_OPTIONS=detect_leaks=0 ctest --preset asan
+started=$SECONDS
+times=()
+report() {
+  echo
+  echo "Wall time of each part:"
+  for t in "${times[@]}"; do echo "  $t"; done
+  echo "  total: $((SECONDS - started)) s"
+}
+trap report EXIT
+part() {
+  local name="$1" begin=$SECONDS
+  shift
+  echo "=== $name"
+  "$@"
+  times+=("$name: $((SECONDS - begin)) s")
+}
+suite() {
+  ./scripts/build.sh "$1"
+  ctest --preset "$1"
+}
+
+part setup ./scripts/setup.sh
+part default suite default
+export ASAN_OPTIONS=detect_leaks=0
+part asan suite asan
+part tsan suite tsan
+part fuzz bash -c './scripts/build.sh fuzz && ./scripts/fuzz.sh 30'

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -159,12 +161,20 @@ TEST(MainControllerRates, RateTexts) {
     }
 }
 
+// Local time, with English names whatever the locale.
 TEST(MainControllerDates, LogDateHasTwoBlanksBeforeTheHour) {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    char text[64];
-    MainController::FormatLogDate(0, text, sizeof text);
-    EXPECT_STREQ(text, "Thu, 01 Jan 1970  00:00:00");
+    struct Case {
+        const char* zone;
+        const char* expected;
+    };
+    const Case cases[] = {{"UTC0", "Thu, 01 Jan 1970  00:00:00"}, {"EST5", "Wed, 31 Dec 1969  19:00:00"}};
+    testsupport::ScopedLocale german(LC_ALL, testsupport::kDecimalCommaLocales);
+    for (const Case& c : cases) {
+        testsupport::ScopedTimeZone zone(c.zone);
+        char text[64];
+        MainController::FormatLogDate(0, text, sizeof text);
+        EXPECT_STREQ(text, c.expected) << c.zone;
+    }
 }
 
 TEST_F(MainControllerTest, RepaintsStartAtTheThirdSecondAndTheTitleIsSetEverySecondWhileOff) {
@@ -222,6 +232,7 @@ TEST_F(MainControllerTest, KeepAliveRoundsRunEvery31SecondsWhileTheRadarIsOn) {
 }
 
 TEST_F(MainControllerTest, AWaySilentForMoreThan90SecondsIsRemovedAsTimedOut) {
+    testsupport::ScopedTimeZone utc("UTC0");
     Make();
     RunSeconds(3);
     std::strcpy(g_peerTable[5].callsign, "QAL101");

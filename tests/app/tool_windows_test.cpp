@@ -36,6 +36,17 @@ bool CreateAtis(QWidget*) {
     return true;
 }
 
+// The program's own row of a window, with its functions replaced: the box
+// texts checked below are the real table's.
+ToolWindowRow Faked(ToolWindow window, bool (*allocate)(), bool (*create)(QWidget*)) {
+    ToolWindowRow row = ToolWindowTable()[static_cast<int>(window)];
+    row.allocate = allocate;
+    row.create = create;
+    row.widget = nullptr;
+    row.destroy = nullptr;
+    return row;
+}
+
 class ToolWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,9 +89,9 @@ TEST_F(ToolWindowsTest, TheTableNamesThe22WindowsInCreationOrder) {
 
 TEST_F(ToolWindowsTest, AnAllocationFailureStopsBeforeAnyWindowIsCreated) {
     const ToolWindowRow rows[] = {
-        {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", AllocateOk, CreateOk, nullptr, nullptr},
-        {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", AllocateFails, CreateOk, nullptr, nullptr},
-        {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", AllocateOk, CreateOk, nullptr, nullptr},
+        Faked(ToolWindow::MainView, AllocateOk, CreateOk),
+        Faked(ToolWindow::DescentView2, AllocateFails, CreateOk),
+        Faked(ToolWindow::Clock, AllocateOk, CreateOk),
     };
     EXPECT_FALSE(CreateToolWindowsFrom(rows, 3, nullptr));
     EXPECT_EQ(boxes_, std::vector<std::string>{"Error|IDD_DESCENT_VIEW_DLG:1.1"});
@@ -89,9 +100,9 @@ TEST_F(ToolWindowsTest, AnAllocationFailureStopsBeforeAnyWindowIsCreated) {
 
 TEST_F(ToolWindowsTest, ACreationFailureKeepsTheWindowsMadeSoFar) {
     const ToolWindowRow rows[] = {
-        {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", AllocateOk, CreateOk, nullptr, nullptr},
-        {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", AllocateOk, CreateFails, nullptr, nullptr},
-        {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", AllocateOk, CreateOk, nullptr, nullptr},
+        Faked(ToolWindow::MainView, AllocateOk, CreateOk),
+        Faked(ToolWindow::Help, AllocateOk, CreateFails),
+        Faked(ToolWindow::Clock, AllocateOk, CreateOk),
     };
     EXPECT_FALSE(CreateToolWindowsFrom(rows, 3, nullptr));
     EXPECT_EQ(boxes_, std::vector<std::string>{"Error|IDD_HELP_DLG:2.0"});
@@ -102,9 +113,8 @@ TEST_F(ToolWindowsTest, ACreationFailureKeepsTheWindowsMadeSoFar) {
 TEST_F(ToolWindowsTest, TheMessagingWindowGetsItsSecondNameBeforeTheAtisWindowIsCreated) {
     int stand_in = 0;
     const ToolWindowRow rows[] = {
-        {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", AllocateOk, CreateOk, nullptr, nullptr},
-        {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", AllocateOk, CreateAtis, nullptr,
-         nullptr},
+        Faked(ToolWindow::Transmission, AllocateOk, CreateOk),
+        Faked(ToolWindow::AtisWeather, AllocateOk, CreateAtis),
     };
     g_pdlgTransmission = reinterpret_cast<CTransmissionDlg*>(&stand_in);
     EXPECT_TRUE(CreateToolWindowsFrom(rows, 2, nullptr));

@@ -1,8 +1,10 @@
 // The two radar view windows as the main dialog makes them, and the target
 // symbols of the program's own font.
 #include "app/own_font.h"
+#include "app/quillantero_app.h"
 #include "app/tool_windows.h"
 #include "common/display_helpers.h"
+#include "common/main_log.h"
 #include "radar/main_graph.h"
 #include "radar/second_view_dlg.h"
 
@@ -38,6 +40,37 @@ TEST(ViewWindows, MadeHiddenWithTheOtherToolWindows) {
     DestroyToolWindows();
     EXPECT_EQ(g_pdlgMainView, nullptr);
     EXPECT_EQ(g_pdlgSecondView, nullptr);
+}
+
+// ---------------------------------------------------------------- the font
+
+// A working directory where the font file cannot be written: the font is
+// still registered (from memory) and the user is told.
+TEST(OwnFontFile, WithoutAWritableDirectoryTheFontComesFromMemoryWithAWarning) {
+    struct Log : MainLogSink {
+        void SetStyle(bool, uint32_t colour) override { lastColour = colour; }
+        void Append(const char* t) override { text += t; }
+        void AppendLine(const char* t) override { text += std::string("\n") + t; }
+        std::string text;
+        uint32_t lastColour = 0;
+    } log;
+    SetMainLogSink(&log);
+    ASSERT_TRUE(BuildFileNames("/nonexistent-quillantero-dir"));
+    g_nFontFileState = WriteFontFile();
+    ASSERT_EQ(g_nFontFileState, -10);
+    ASSERT_NE(platform::SubstituteFontFamily("Quillantero"), QStringLiteral("Quillantero"));
+
+    EXPECT_EQ(RegisterFontFile(), 1);
+    EXPECT_EQ(platform::SubstituteFontFamily("Quillantero"), QStringLiteral("Quillantero"));
+    EXPECT_NE(log.text.find("Warning : Can't use the font file /nonexistent-quillantero-dir/QUILLANTERO.TTF"),
+              std::string::npos)
+        << log.text;
+    EXPECT_EQ(log.lastColour, logcolour::kRed);
+
+    UnregisterFontFile();
+    EXPECT_NE(platform::SubstituteFontFamily("Quillantero"), QStringLiteral("Quillantero"));
+    SetMainLogSink(nullptr);
+    g_nFontFileState = 0;
 }
 
 // ---------------------------------------------------------------- symbols

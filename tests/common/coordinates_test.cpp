@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -385,7 +387,7 @@ protected:
 TEST_P(SectorFileCoordinates, ParseWithExpectedCodes) {
     const SectorCase& c = GetParam();
     if (Lines().empty())
-        GTEST_SKIP() << "lqsb.sct not available";
+        QUILL_SKIP_UNLESS_CI("lqsb.sct not available");
     const std::string* found = nullptr;
     for (const std::string& line : Lines())
         if (line.rfind(c.linePrefix, 0) == 0) {
@@ -425,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SectorFileCoordinatesSweep, EveryCoordinateWordParsesOrIsRefused) {
     const std::vector<std::string> lines = ReadLines(QUILL_TESTDATA_DIR "/sct/lqsb.sct");
     if (lines.empty())
-        GTEST_SKIP() << "lqsb.sct not available";
+        QUILL_SKIP_UNLESS_CI("lqsb.sct not available");
     int parsed = 0;
     for (const std::string& line : lines) {
         TokenFields tokens;
@@ -452,7 +454,7 @@ TEST(SectorFileCoordinatesSweep, EveryCoordinateWordParsesOrIsRefused) {
 TEST(SectorFileCoordinatesSweep, FixLinesComeOutOfNormalizingUnchanged) {
     const std::vector<std::string> lines = ReadLines(QUILL_TESTDATA_DIR "/sct/lqsb.sct");
     if (lines.empty())
-        GTEST_SKIP() << "lqsb.sct not available";
+        QUILL_SKIP_UNLESS_CI("lqsb.sct not available");
     bool inFixes = false;
     for (const std::string& line : lines) {
         if (!line.empty() && line[0] == '[') {

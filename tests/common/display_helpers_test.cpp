@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -241,7 +245,7 @@ TEST(DecompressBuffer, BadArguments) {
 TEST(DecompressBuffer, RealSectorFileRoundTrip) {
     std::ifstream in(QUILL_TESTDATA_DIR "/sct/sabe.sct", std::ios::binary);
     if (!in)
-        GTEST_SKIP() << "test data absent";
+        QUILL_SKIP_UNLESS_CI("test data absent");
     const std::vector<uint8_t> original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     uLongf packedLength = compressBound(original.size());
     std::vector<uint8_t> packed(packedLength);
@@ -261,9 +265,10 @@ TEST(DecompressBuffer, RealSectorFileRoundTrip) {
 class FileWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "display_helpers_file_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        FILE* f = std::fopen(path_.c_str(), "wb");
+        path_ = ::testing::TempDir() + "display_helpers_file_XXXXXX";
+        const int fd = mkstemp(path_.data());
+        ASSERT_GE(fd, 0);
+        FILE* f = fdopen(fd, "wb");
         ASSERT_NE(f, nullptr);
         std::fputs("0123456789", f);
         std::fclose(f);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -450,6 +454,45 @@ TEST(TextHelpersThreads, ConcurrentSplitsGetTheirOwnResults) {
         th.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(0, failures[t]) << "thread " << t;
+}
+
+// ---------------------------------------------------------------- dates
+
+TEST(FormatDayDate, EnglishNamesGapTailAndFit) {
+    struct Case {
+        int year, month, day, weekday, hour, minute, second;
+        const char* gap;
+        const char* tail;
+        size_t size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {70, 0, 1, 4, 0, 0, 0, " ", " Zulu", 64, "Thu, 01 Jan 1970 00:00:00 Zulu"},
+        {123, 10, 14, 2, 22, 13, 20, "  ", "", 64, "Tue, 14 Nov 2023  22:13:20"},
+        {100, 1, 29, 2, 9, 5, 7, "  ", "", 64, "Tue, 29 Feb 2000  09:05:07"},
+        {125, 11, 31, 3, 23, 59, 59, " ", "", 64, "Wed, 31 Dec 2025 23:59:59"},
+        {99, 4, 2, 0, 1, 2, 3, " ", "", 64, "Sun, 02 May 1999 01:02:03"},
+        {70, 0, 1, 4, 0, 0, 0, " ", " Zulu", 31, "Thu, 01 Jan 1970 00:00:00 Zulu"},  // exact fit
+        {70, 0, 1, 4, 0, 0, 0, " ", " Zulu", 30, ""},                                // one short
+    };
+    // The user's locale has its own names: they must not show.
+    testsupport::ScopedLocale german(LC_ALL, testsupport::kDecimalCommaLocales);
+    if (!german.ok())
+        QUILL_SKIP_UNLESS_CI("no locale with other day names installed (setup.sh generates de_DE.UTF-8)");
+    for (const Case& c : cases) {
+        std::tm t{};
+        t.tm_year = c.year;
+        t.tm_mon = c.month;
+        t.tm_mday = c.day;
+        t.tm_wday = c.weekday;
+        t.tm_hour = c.hour;
+        t.tm_min = c.minute;
+        t.tm_sec = c.second;
+        char out[64];
+        std::memset(out, 'x', sizeof out);
+        FormatDayDate(t, c.gap, c.tail, out, c.size);
+        EXPECT_STREQ(out, c.expected) << c.expected;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ xdotool.  Every wait is bounded.
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -16,6 +17,9 @@ PROGRAM = os.environ.get("QUILL_PROGRAM", "")
 SOURCE_DIR = os.environ.get("QUILL_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 OUTPUT_DIR = os.environ.get("QUILL_OUTPUT_DIR", tempfile.gettempdir())
 TITLE = "v2.2.9b"
+# How AddressSanitizer, LeakSanitizer, ThreadSanitizer and
+# UndefinedBehaviorSanitizer begin a report.
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer", "runtime error:")
 
 
 def wait_until(predicate, timeout, interval=0.1):
@@ -28,11 +32,31 @@ def wait_until(predicate, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def held_port():
+    """A port of 127.0.0.1 held by a bound socket that never listens, for the
+    program's listening socket (bound with SO_REUSEADDR, it takes the port
+    over): no other socket is handed the port meanwhile."""
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", 0))
+    return s
+
+
 class Program:
-    """The program in a scratch working directory."""
+    """The program in a scratch working directory.  Unless the overrides name
+    its listening port ("NETWORK" TcpPortNumber), it gets a port held for it
+    for its whole life, so programs of tests that run side by side never
+    share one."""
 
     def __init__(self, name, ini_overrides=None):
         self.name = name
+        self.port_holder = None
+        ini_overrides = dict(ini_overrides or {})
+        network = dict(ini_overrides.get("NETWORK", {}))
+        if not any(k.lower() == "tcpportnumber" for k in network):
+            self.port_holder = held_port()
+            network["TcpPortNumber"] = str(self.port_holder.getsockname()[1])
+            ini_overrides["NETWORK"] = network
         self.dir = tempfile.mkdtemp(prefix="quill-e2e-%s-" % name)
         for entry in os.listdir(os.path.join(SOURCE_DIR, "demo")):
             src = os.path.join(SOURCE_DIR, "demo", entry)
@@ -150,6 +174,7 @@ class Program:
             return None
 
     def stop(self):
+        """Ends the program; a sanitizer's report in its output fails the test."""
         if self.process and self.process.poll() is None:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -157,8 +182,25 @@ class Program:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        if self.port_holder:
+            self.port_holder.close()
+            self.port_holder = None
         if getattr(self, "stderr", None):
             self.stderr.close()
+            reports = self.sanitizer_reports()
+            if reports:
+                raise AssertionError("sanitizer reports in the program's output:\n" + reports)
+
+    def sanitizer_reports(self):
+        """The program's output from its first sanitizer report on ("" when none)."""
+        try:
+            with open(os.path.join(self.dir, "stderr.txt"), "rb") as f:
+                text = f.read().decode("latin-1")
+        except FileNotFoundError:
+            return ""
+        marks = [text.find(m) for m in SANITIZER_MARKS]
+        marks = [m for m in marks if m >= 0]
+        return text[min(marks):min(marks) + 6000] if marks else ""
 
     def keep_output(self):
         """Copies the scratch directory's log and ini next to the screenshots."""

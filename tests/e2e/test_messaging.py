@@ -6,25 +6,14 @@ The messaging window's log is mirrored to "<log mirror>.messaging"; windows
 that the controls palette and the pilots list will open are opened through
 the program's test commands (QUILL_TEST_COMMANDS)."""
 import os
-import socket
 import subprocess
 import unittest
 
-from e2e_support import Program, wait_until
+from e2e_support import Program, held_port, wait_until
 from testnet import TestNetwork
 
 MESSAGING_TITLE = "Messaging and Metar"
 FLIGHT_PLAN_TITLE = "Amend a Flight Plan for pilot"
-
-
-def held_port():
-    """A port of 127.0.0.1 held by a bound socket that never listens, for the
-    program's listening socket (bound with SO_REUSEADDR, it takes the port
-    over): no other socket is handed the port meanwhile."""
-    s = socket.socket()
-    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    s.bind(("127.0.0.1", 0))
-    return s
 
 
 class MessagingTest(unittest.TestCase):

@@ -1,20 +1,10 @@
 """The program on the test network: connect through a hub to a node, pilots
 join, report, leave and drop, a full house of pilots, node loss and the
 reconnect cycle, hostile input, and the leaving lines on disconnect."""
-import socket
-import time
 import unittest
 
-from e2e_support import Program, wait_until
+from e2e_support import Program, held_port, wait_until
 from testnet import TestNetwork
-
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def add_pilot(net, callsign, lat=44.05, lon=-30.1, **fields):
@@ -22,18 +12,23 @@ def add_pilot(net, callsign, lat=44.05, lon=-30.1, **fields):
                          start="cue", **fields)
 
 
-class NetworkTest(unittest.TestCase):
+class NetworkCase(unittest.TestCase):
+    """A hub, a node and scripted pilots on 127.0.0.1, and the program set to
+    reach them; its classes of tests say which pilots."""
     # Pilots each test adds before the network starts.
-    PILOTS = ("QAL101", "QAL202")
+    PILOTS = ()
+    # Whether the node hands out its members in range ("NEAREST", "BNEAREST").
+    LIST_MEMBERS = False
 
     def extra_pilots(self):
-        # Over the sector's centre (N044 W030), heading east.
-        self.pilots["QAL303"] = add_pilot(self.net, "QAL303", lat=44.0, lon=-30.0)
+        pass
 
     def setUp(self):
-        self.client_port = free_port()
+        self.port_holder = held_port()
+        self.addCleanup(self.port_holder.close)
+        self.client_port = self.port_holder.getsockname()[1]
         self.net = TestNetwork(lifetime=400, client_port=self.client_port)
-        self.net.add_node(alive_interval=5, list_members=False)
+        self.net.add_node(alive_interval=5, list_members=self.LIST_MEMBERS)
         self.net.add_hub()
         self.pilots = {c: add_pilot(self.net, c) for c in self.PILOTS}
         self.extra_pilots()
@@ -44,9 +39,11 @@ class NetworkTest(unittest.TestCase):
         })
 
     def tearDown(self):
-        self.program.keep_output()
-        self.program.stop()
-        self.net.stop()
+        try:
+            self.program.stop()
+        finally:
+            self.program.keep_output()
+            self.net.stop()
 
     def connect(self):
         p = self.program
@@ -68,6 +65,14 @@ class NetworkTest(unittest.TestCase):
         self.assertTrue(pilot.wait_linked(timeout=30), callsign)
         self.assertTrue(self.program.wait_log("Added pilot %s" % callsign), self.program.log())
         return pilot
+
+
+class NetworkTest(NetworkCase):
+    PILOTS = ("QAL101", "QAL202")
+
+    def extra_pilots(self):
+        # Over the sector's centre (N044 W030), heading east.
+        self.pilots["QAL303"] = add_pilot(self.net, "QAL303", lat=44.0, lon=-30.0)
 
     def test_connect_pilots_leave_and_drop_then_disconnect(self):
         p = self.program
@@ -103,21 +108,24 @@ class NetworkTest(unittest.TestCase):
         view = p.find_window("Main Radar View")
         self.assertTrue(view, "no radar view window")
         before = p.window_pixels(view, "scope-before")
+
+        def changed_near_centre():
+            after = p.window_pixels(view, "scope-with-pilot")
+            self.assertEqual(before[:2], after[:2])
+            width, height = after[0], after[1]
+            cx, cy = width // 2, height // 2
+            changed = 0
+            for y in range(cy - 20, cy + 21):
+                for x in range(cx - 20, cx + 21):
+                    i = 3 * (y * width + x)
+                    if before[2][i:i + 3] != after[2][i:i + 3]:
+                        changed += 1
+            return changed > 10
+
         # QAL303 flies over the sector's centre, which the scope shows in the
-        # middle of the view.
+        # middle of the view: its target appears there with its first reports.
         self.join("QAL303")
-        time.sleep(2)  # a report or two drawn
-        after = p.window_pixels(view, "scope-with-pilot")
-        self.assertEqual(before[:2], after[:2])
-        width, height = after[0], after[1]
-        cx, cy = width // 2, height // 2
-        changed = 0
-        for y in range(cy - 20, cy + 21):
-            for x in range(cx - 20, cx + 21):
-                i = 3 * (y * width + x)
-                if before[2][i:i + 3] != after[2][i:i + 3]:
-                    changed += 1
-        self.assertGreater(changed, 10, "no target drawn near the scope's centre")
+        self.assertTrue(wait_until(changed_near_centre, 20, interval=0.5), "no target drawn near the scope's centre")
 
     def test_disconnect_sends_the_leaving_lines_to_every_way(self):
         p = self.program
@@ -165,18 +173,42 @@ class NetworkTest(unittest.TestCase):
         self.assertIn("Radar is ON, and attached.", p.window_title())
 
 
-class FullHouseTest(NetworkTest):
-    PILOTS = tuple("QFH%03d" % i for i in range(151))
-
-    # Only the full-house test runs in this class.
-    test_connect_pilots_leave_and_drop_then_disconnect = None
-    test_disconnect_sends_the_leaving_lines_to_every_way = None
-    test_node_loss_starts_the_reconnect_cycle = None
-    test_hostile_input_leaves_the_program_and_other_ways_running = None
-    test_a_pilot_appears_on_the_scope = None
+class TunnelTest(NetworkCase):
+    """A member reached through the node: its way is a peer way, so the
+    server's orders it sends are ignored and the way goes on."""
+    LIST_MEMBERS = True
 
     def extra_pilots(self):
-        pass
+        # Handed out by the node in "BNEAREST": the program reaches it
+        # through the node ("TUNN_CONNECT", "TUNN_CONNECTED").
+        self.pilots["QTN404"] = add_pilot(self.net, "QTN404", mode="tunnel")
+
+    def test_server_orders_through_a_tunnel_are_ignored(self):
+        p = self.program
+        self.connect()
+        member = self.pilots["QTN404"]
+        self.assertTrue(member.wait_linked(timeout=60), p.log())
+        self.assertTrue(p.wait_log("Added pilot QTN404"), p.log())
+        self.assertTrue(self.net.recorder.lines(source="node", keyword="TUNN_CONNECT"), p.log())
+        mark = len(p.log())
+        member.do("server_keyword", line="TCP_CLOSED:%d" % self.client_port)
+        member.do("server_keyword", line="SWITCH_NODE:OTHER:127.0.0.1:%d" % self.net.node.port)
+        member.do("server_keyword", line="SHUTDOWN")
+        # The way handles its lines in order: once the member's leaving is
+        # heard, the orders before it have been dealt with.
+        member.do("off")
+        self.assertTrue(p.wait_log("Pilot QTN404 has left.", after=mark), p.log()[mark:])
+        self.assertIsNone(p.process.poll(), "SHUTDOWN through a tunnel ended the program")
+        log = p.log()[mark:]
+        self.assertNotIn("Switching to server", log)
+        self.assertNotIn("has refused your connection", log)
+        self.assertEqual(self.net.recorder.lines(source="pilot:QTN404", keyword="ZELMOR_ATC_OFF"), [])
+        self.assertIn("Radar is ON, and attached.", p.window_title())
+        p.screenshot("tunnel-orders-ignored")
+
+
+class FullHouseTest(NetworkCase):
+    PILOTS = tuple("QFH%03d" % i for i in range(151))
 
     def test_150_pilots_fit_and_the_151st_is_refused(self):
         p = self.program

@@ -23,8 +23,22 @@ class StartupTest(unittest.TestCase):
             self.assertIn("MainWindowLeft=", ini)
             self.assertNotIn("MainWindowLeft=10000", ini)
         finally:
-            program.keep_output()
-            program.stop()
+            try:
+                program.stop()
+            finally:
+                program.keep_output()
+
+    def test_a_missing_sector_file_is_reported_at_start(self):
+        program = Program("missing-sector", {"SECTOR": {"ShortName": "ABSENT.SCT"}})
+        try:
+            program.start()
+            self.assertTrue(program.wait_log("Error : Can't open file ./ABSENT.SCT"), program.log())
+            program.screenshot("missing-sector")
+        finally:
+            try:
+                program.stop()
+            finally:
+                program.keep_output()
 
 
 if __name__ == "__main__":

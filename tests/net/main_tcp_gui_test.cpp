@@ -19,6 +19,9 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+#include "support/loopback_support.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -48,17 +51,6 @@ sockaddr_in Loopback(uint16_t port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
     return a;
-}
-
-// A port nothing listens on right now.
-uint16_t FreePort() {
-    const int s = platform::CreateTcpSocket();
-    sockaddr_in a = Loopback(0);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    sockaddr_in local{};
-    platform::GetLocalAddress(s, &local);
-    platform::CloseSocketHandle(s);
-    return ntohs(local.sin_port);
 }
 
 // The main log as lines of text.
@@ -172,7 +164,8 @@ TEST_F(MainTcp, PortAlreadyTakenIsNamedInTheLog) {
 }
 
 TEST_F(MainTcp, OpeningLogsTheListeningLineAndTakesTheLanAddress) {
-    g_wTcpPort = FreePort();
+    const testsupport::HeldPort held;  // the listening socket takes it over
+    g_wTcpPort = held.port;
     std::snprintf(g_szLanIpAddress, sizeof g_szLanIpAddress, "%s", "configured");
 
     ASSERT_EQ(OpenMainTcpSocket(), 0);
@@ -201,7 +194,8 @@ TEST_F(MainTcp, OpeningLogsTheListeningLineAndTakesTheLanAddress) {
 }
 
 TEST_F(MainTcp, ClosingAndOpeningAgainReusesThePort) {
-    g_wTcpPort = FreePort();
+    const testsupport::HeldPort held;  // the listening socket takes it over
+    g_wTcpPort = held.port;
     ASSERT_EQ(OpenMainTcpSocket(), 0);
     CloseMainTcpSocket();
     EXPECT_EQ(g_sokMainTcp.load(), platform::kInvalidSocket);
@@ -211,7 +205,8 @@ TEST_F(MainTcp, ClosingAndOpeningAgainReusesThePort) {
 }
 
 TEST_F(MainTcp, IncomingConnectionIsNoticedAndAcceptedIntoAWay) {
-    g_wTcpPort = FreePort();
+    const testsupport::HeldPort held;  // the listening socket takes it over
+    g_wTcpPort = held.port;
     ASSERT_EQ(OpenMainTcpSocket(), 0);
 
     const int client = platform::CreateTcpSocket();
@@ -283,8 +278,10 @@ void PrintTo(const ZuluCase& c, std::ostream* os) { *os << c.name; }
 
 class ZuluTime : public ::testing::TestWithParam<ZuluCase> {};
 
+// English names whatever the user's locale.
 TEST_P(ZuluTime, FormatsUtc) {
     const ZuluCase& c = GetParam();
+    testsupport::ScopedLocale german(LC_ALL, testsupport::kDecimalCommaLocales);
     char out[128];
     std::memset(out, 'x', sizeof out);
     FormatZuluTime(c.time, out, c.size);

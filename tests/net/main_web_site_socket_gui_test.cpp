@@ -212,7 +212,7 @@ TEST_F(WebClientTest, AFailedStartIsLoggedAndEndsTheClient) {
         std::snprintf(g_szConnectPagePath, sizeof g_szConnectPagePath, "%s", c.page);
         window.ends.clear();
         log.text_.clear();
-        RefusingPort refusing;
+        HeldPort refusing;
         Start(c.refusedPort ? refusing.port : page.port);
         ASSERT_TRUE(Ended()) << c.text;
         EXPECT_NE(log.text_.find(std::string("<1 1010E6>\n") + c.text), std::string::npos) << log.text_;

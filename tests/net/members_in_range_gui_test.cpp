@@ -20,6 +20,8 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/loopback_support.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -41,17 +43,6 @@ sockaddr_in Loopback(uint16_t port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
     return a;
-}
-
-// A port nothing listens on: connections to it are refused.
-uint16_t RefusedPort() {
-    const int s = platform::CreateTcpSocket();
-    sockaddr_in a = Loopback(0);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    sockaddr_in local{};
-    platform::GetLocalAddress(s, &local);
-    platform::CloseSocketHandle(s);
-    return ntohs(local.sin_port);
 }
 
 // A member or node on 127.0.0.1: takes every connection and keeps the lines
@@ -394,7 +385,8 @@ TEST_F(MembersInRange, ThroughTheNodeSendsTheTunnelRequestThenThePresence) {
 TEST_F(MembersInRange, FailedMemberLeavesNoRecordAndItsWayEnds) {
     FakePeer reachable;
     peers = {&reachable};
-    const uint16_t refused = RefusedPort();
+    const testsupport::HeldPort held;  // refuses connections
+    const uint16_t refused = held.port;
     const std::string list = "P" + Item("127.0.0.1", refused) + Item("127.0.0.1", reachable.port);
 
     server->ConnectMembersInRange(list.c_str(), "NEAREST");
@@ -476,7 +468,8 @@ TEST_P(MembersInRangeNodes, AttachesToTheFirstNodeThatAnswers) {
     const NodeCase& c = GetParam();
     FakePeer good;
     peers = {&good};
-    const uint16_t refused = RefusedPort();
+    const testsupport::HeldPort held;  // refuses connections
+    const uint16_t refused = held.port;
     auto portOf = [&](NodePort p) -> uint16_t {
         return p == NodePort::Good ? good.port : p == NodePort::Refused ? refused : 0;
     };

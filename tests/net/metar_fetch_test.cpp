@@ -26,7 +26,7 @@
 #include <vector>
 
 using testsupport::FtpStub;
-using testsupport::RefusingPort;
+using testsupport::HeldPort;
 
 namespace {
 
@@ -212,7 +212,7 @@ TEST(FtpFetch, AStationFileComesByPassiveFtp) {
 TEST(FtpFetch, FailuresHaveTheirOwnCodes) {
     FtpStub stub;
     stub.AddFile(std::string(kStations) + "/QQTA.TXT", "x");
-    RefusingPort refused;
+    HeldPort refused;
     const std::string nobody = "127.0.0.1:" + std::to_string(refused.port);
     struct Case {
         const char* name;
@@ -362,7 +362,7 @@ TEST(MetarWorker, TheOwnStationReportsEveryOutcome) {
     FtpStub stub;
     AddStation(stub, "QQTA");
     stub.AddFile(std::string(kStations) + "/QQTB.TXT", "2022/09/06 18:00\nNO METAR FOR QQTB\n");
-    RefusingPort refused;
+    HeldPort refused;
     struct Case {
         const char* station;
         bool reachable;

@@ -67,7 +67,10 @@ public:
     std::vector<platform::Message> Drain() {
         platform::PostThreadMessage(Id(), kSentinel);
         std::unique_lock<std::mutex> lock(mutex_);
-        cv_.wait_for(lock, std::chrono::seconds(10), [this] { return sentinels_ > 0; });
+        if (!cv_.wait_for(lock, std::chrono::seconds(10), [this] { return sentinels_ > 0; })) {
+            ADD_FAILURE() << "the probe thread took no message within 10 s";
+            return {};
+        }
         --sentinels_;
         std::vector<platform::Message> out;
         out.swap(received_);

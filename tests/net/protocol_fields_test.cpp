@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <climits>
 #include <clocale>
 #include <memory>
@@ -61,12 +63,10 @@ TEST(ProtocolFields, ReadDouble) {
 }
 
 TEST(ProtocolFields, ReadDoubleIgnoresTheProcessLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    testsupport::ScopedLocale comma(LC_NUMERIC, testsupport::kDecimalCommaLocales);
+    if (!comma.ok())
+        QUILL_SKIP_UNLESS_CI("no locale with a decimal comma installed (setup.sh generates de_DE.UTF-8)");
     EXPECT_DOUBLE_EQ(ReadDouble("48.5"), 48.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ProtocolFields, FieldAccessStaysWithinTheCount) {

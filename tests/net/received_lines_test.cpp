@@ -322,7 +322,7 @@ TEST(LineRules, EstimatedArrival) {
         {0, 0, 0, 0, 0, 0, 0, 0},
         {0, 0, 0, 0, 24, 0, 0, 0},
         {1, 0, 0, 0, 0, -90, 23, 30},       // never negative
-        {2147483647, 59, 0, 0, 2147483647, 59, 0, 0},  // no overflow
+        {2147483647, 59, 0, 0, 2147483647, 59, 15, 58},  // no overflow: 7:59 + 7:59 on the clock
     };
     for (const Case& c : cases) {
         FlightPlan p{};
@@ -337,10 +337,8 @@ TEST(LineRules, EstimatedArrival) {
         EXPECT_LT(a.hours, 24);
         EXPECT_GE(a.minutes, 0);
         EXPECT_LT(a.minutes, 60);
-        if (c.propH != 2147483647) {
-            EXPECT_EQ(a.hours, c.hours) << c.actH << ":" << c.actM << " + " << c.erH << ":" << c.erM;
-            EXPECT_EQ(a.minutes, c.minutes) << c.actH << ":" << c.actM << " + " << c.erH << ":" << c.erM;
-        }
+        EXPECT_EQ(a.hours, c.hours) << c.actH << ":" << c.actM << " + " << c.erH << ":" << c.erM;
+        EXPECT_EQ(a.minutes, c.minutes) << c.actH << ":" << c.actM << " + " << c.erH << ":" << c.erM;
     }
 }
 
@@ -403,36 +401,41 @@ const char* const kServerLines[] = {
     "NODE_OFF",
 };
 
-TEST_F(ReceivedLines, ServerKeywordsAreIgnoredOnPeerWays) {
+// A tunnelled way is a peer way too: the node only carries a member's lines.
+TEST_F(ReceivedLines, ServerKeywordsAreIgnoredOnPeerWaysTunnelledOrNot) {
     for (int way : {kPilotWay, 149}) {
         for (const char* line : kServerLines) {
-            FakeWay w(way);
-            g_peerTable[way].kind = 'P';
-            std::snprintf(g_peerTable[way].callsign, sizeof g_peerTable[way].callsign, "%s", "AFR123");
-            const std::string suffixBefore = g_szPositionSuffix;
-            const uint8_t rankBefore = g_cRank;
-            g_nReconnectCountdown = 40;
+            for (bool tunnelled : {false, true}) {
+                SCOPED_TRACE(tunnelled ? "tunnelled" : "direct");
+                FakeWay w(way);
+                w.SetTunnelled(tunnelled);
+                g_peerTable[way].kind = 'P';
+                std::snprintf(g_peerTable[way].callsign, sizeof g_peerTable[way].callsign, "%s", "AFR123");
+                const std::string suffixBefore = g_szPositionSuffix;
+                const uint8_t rankBefore = g_cRank;
+                g_nReconnectCountdown = 40;
 
-            EXPECT_EQ(w.Run(line), kNotOnThisWay) << line;
+                EXPECT_EQ(w.Run(line), kNotOnThisWay) << line;
 
-            EXPECT_TRUE(w.Sent().empty()) << line;
-            EXPECT_EQ(w.events, std::vector<std::string>{}) << line;
-            EXPECT_EQ(g_bAttached.load(), 0) << line;
-            EXPECT_EQ(g_bPortClosed.load(), 0) << line;
-            EXPECT_EQ(g_bNodesListReceived.load(), 0) << line;
-            EXPECT_STREQ(g_szNodesList, "") << line;
-            EXPECT_STREQ(g_szExternalAddress, "") << line;
-            EXPECT_EQ(g_nReconnectCountdown.load(), 40) << line;
-            EXPECT_EQ(g_nServerVersion[0].load(), 0) << line;
-            EXPECT_EQ(g_bSkillLocalMetar.load(), 0) << line;
-            EXPECT_EQ(g_dDrawPointLat.load(), 0.0) << line;
-            EXPECT_EQ(g_cRank, rankBefore) << line;
-            EXPECT_EQ(g_szPositionSuffix, suffixBefore) << line;
-            EXPECT_FALSE(w.Assembler().InBlockMode()) << line;
-            EXPECT_EQ(calls.attached + calls.toggles + calls.setupCallsign + calls.metarReset, 0) << line;
-            EXPECT_TRUE(calls.exits.empty()) << line;
-            EXPECT_EQ(w.LogText(), "") << line;
-            ClearPeerTable();
+                EXPECT_TRUE(w.Sent().empty()) << line;
+                EXPECT_EQ(w.events, std::vector<std::string>{}) << line;
+                EXPECT_EQ(g_bAttached.load(), 0) << line;
+                EXPECT_EQ(g_bPortClosed.load(), 0) << line;
+                EXPECT_EQ(g_bNodesListReceived.load(), 0) << line;
+                EXPECT_STREQ(g_szNodesList, "") << line;
+                EXPECT_STREQ(g_szExternalAddress, "") << line;
+                EXPECT_EQ(g_nReconnectCountdown.load(), 40) << line;
+                EXPECT_EQ(g_nServerVersion[0].load(), 0) << line;
+                EXPECT_EQ(g_bSkillLocalMetar.load(), 0) << line;
+                EXPECT_EQ(g_dDrawPointLat.load(), 0.0) << line;
+                EXPECT_EQ(g_cRank, rankBefore) << line;
+                EXPECT_EQ(g_szPositionSuffix, suffixBefore) << line;
+                EXPECT_FALSE(w.Assembler().InBlockMode()) << line;
+                EXPECT_EQ(calls.attached + calls.toggles + calls.setupCallsign + calls.metarReset, 0) << line;
+                EXPECT_TRUE(calls.exits.empty()) << line;
+                EXPECT_EQ(w.LogText(), "") << line;
+                ClearPeerTable();
+            }
         }
     }
 }
@@ -443,7 +446,7 @@ TEST_F(ReceivedLines, ShutdownEndsTheProgramOnServerWaysOnly) {
         bool tunnelled;
         bool ends;
     };
-    const Case cases[] = {{kWayHub, false, true}, {kWayNode, false, true}, {12, true, true}, {12, false, false},
+    const Case cases[] = {{kWayHub, false, true}, {kWayNode, false, true}, {12, true, false}, {12, false, false},
                           {0, false, false}};
     for (const Case& c : cases) {
         calls.exits.clear();

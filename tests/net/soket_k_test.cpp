@@ -386,7 +386,7 @@ TEST(SoketKConnect, FailuresGiveTheirCodesAndLeaveNoDescriptorBehind) {
     // successful connect).
     const Case cases[] = {
         {"127.0.0.1", closedPort, -3, nullptr},
-        {"no-such-host.invalid", 55000, -2, "Warning : Host no-such-host.invalid not found."},
+        {"no-such-host.invalid.", 55000, -2, "Warning : Host no-such-host.invalid. not found."},
         {"127.0.0.1", openPort, -4, nullptr},
     };
     for (const auto& c : cases) {
@@ -446,11 +446,11 @@ TEST(SoketK, CloseIsSafeOnAnObjectThatNeverConnected) {
 TEST(SoketK, GetServerHostPort) {
     ScriptedSoket node;
     node.InitBuffers();
-    node.Connect("no-such-host.invalid", 55001);  // stores host and port
+    node.Connect("no-such-host.invalid.", 55001);  // stores host and port
     char host[128];
     uint16_t port = 0;
     EXPECT_EQ(CSoketK::GetServerHostPort(&node, host, sizeof host, &port), 0);
-    EXPECT_STREQ(host, "no-such-host.invalid");
+    EXPECT_STREQ(host, "no-such-host.invalid.");
     EXPECT_EQ(port, 55001);
     char small[8];
     EXPECT_EQ(CSoketK::GetServerHostPort(&node, small, sizeof small, &port), 0);

@@ -80,10 +80,12 @@ protected:
 // fast sleeper and a clock the test moves.
 class TestWay : public CZelSok {
 public:
-    TestWay(PeerRecord* record, int way) : CZelSok(record, way) {
+    TestWay(PeerRecord* record, int way, uint32_t start = 1000000) : CZelSok(record, way), tick(start) {
         SetSleeper([](int) {});
         SetTickSource([this] { return tick.load(); });
     }
+    // The machine's own clock, which the constructor read.
+    static uint32_t MachineTick() { return DefaultTick(); }
     ~TestWay() override {
         Quit();
         Join(std::chrono::seconds(10));
@@ -92,7 +94,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
     }
-    std::atomic<uint32_t> tick{1000000};
+    std::atomic<uint32_t> tick;
 
 protected:
     int ProcessCommandLine() override {
@@ -229,53 +231,57 @@ TEST_F(ZelSokTest, ASilentWayTimesOutAfter45SecondsUnconnectedAnd90Connected) {
     }
 }
 
+// The installed clock alone paces the timers, whatever the machine's clock
+// read when the way was made: a test clock far behind it (a long uptime)
+// and far ahead of it (a machine booted moments ago).
 TEST_F(ZelSokTest, TheHubAsksForNodesOnceTwoSecondsAfterConnecting) {
-    StandInDialog dlg;
-    Listener hub;
-    std::snprintf(g_szHubList, sizeof g_szHubList, "127.0.0.1:%d", hub.port);
-    g_bDirectHubList = 1;
+    for (const uint32_t start : {1u, TestWay::MachineTick() + 1000000u}) {
+        SCOPED_TRACE(start);
+        StandInDialog dlg;
+        Listener hub;
+        std::snprintf(g_szHubList, sizeof g_szHubList, "127.0.0.1:%d", hub.port);
+        g_bDirectHubList = 1;
 
-    TestWay way(nullptr, kWayHub);
-    dlg.ways.push_back(&way);
-    ASSERT_EQ(way.State(), kStateConnectHub);
-    ASSERT_TRUE(way.InitBuffers());
-    ASSERT_TRUE(way.CreateThread());
-    int peer = hub.AcceptOne();
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(PumpUntil([&] { return way.State() == kStateIdle; }));
-    EXPECT_STREQ(g_szHubAddress, "127.0.0.1");
-    EXPECT_EQ(g_wHubPort.load(), hub.port);
+        TestWay way(nullptr, kWayHub, start);
+        dlg.ways.push_back(&way);
+        ASSERT_EQ(way.State(), kStateConnectHub);
+        ASSERT_TRUE(way.InitBuffers());
+        ASSERT_TRUE(way.CreateThread());
+        int peer = hub.AcceptOne();
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(PumpUntil([&] { return way.State() == kStateIdle; }));
+        EXPECT_STREQ(g_szHubAddress, "127.0.0.1");
+        EXPECT_EQ(g_wHubPort.load(), hub.port);
 
-    // One timer run: nothing yet.  The second sends the request.
-    std::string got;
-    auto tickOnce = [&] {
-        way.tick += CZelSok::kTimerPeriodMs;
-        way.Wake();
-        PumpFor(120);
-        got += ReadAvailable(peer);
-    };
-    tickOnce();
-    EXPECT_EQ(got, "");
-    tickOnce();
-    ASSERT_TRUE(PumpUntil([&] {
-        got += ReadAvailable(peer);
-        return !got.empty();
-    }));
-    EXPECT_EQ(got, "A2S_GET_NODES\r");
-    for (int i = 0; i < 5; ++i)
+        // One timer run: nothing yet.  The second sends the request.
+        std::string got;
+        auto tickOnce = [&] {
+            way.tick += CZelSok::kTimerPeriodMs;
+            way.Wake();
+            PumpFor(120);
+            got += ReadAvailable(peer);
+        };
         tickOnce();
-    EXPECT_EQ(got, "A2S_GET_NODES\r");
-    ::close(peer);
-    g_bDirectHubList = 0;
-    g_szHubList[0] = 0;
+        EXPECT_EQ(got, "");
+        tickOnce();
+        ASSERT_TRUE(PumpUntil([&] {
+            got += ReadAvailable(peer);
+            return !got.empty();
+        }));
+        EXPECT_EQ(got, "A2S_GET_NODES\r");
+        for (int i = 0; i < 5; ++i)
+            tickOnce();
+        EXPECT_EQ(got, "A2S_GET_NODES\r");
+        ::close(peer);
+        g_bDirectHubList = 0;
+        g_szHubList[0] = 0;
+    }
 }
 
 TEST_F(ZelSokTest, AFailedHubEndsTheWayAndArmsTheReconnect) {
     StandInDialog dlg;
-    Listener closed;
+    const HeldPort closed;  // refuses connections
     const uint16_t port = closed.port;
-    platform::CloseSocketHandle(closed.s);
-    closed.s = -1;
     std::snprintf(g_szHubList, sizeof g_szHubList, "127.0.0.1:%d", port);
     g_bDirectHubList = 1;
 
@@ -315,10 +321,15 @@ TEST_F(ZelSokTest, ClearPeerRecordZeroesOnlyAPeerWaysOwnRecordAndKeepsItsConnect
 
     platform::PostThreadMessage(node.Id(), msg::WM_CLEAR_PEER_RECORD, 10);
     platform::PostThreadMessage(way.Id(), msg::WM_CLEAR_PEER_RECORD, 9);
-    ASSERT_TRUE(PumpUntil([&] { return g_peerTable[9].callsign[0] == 0; }));
-    EXPECT_EQ(g_peerTable[9].connection, &way);
+    // The ways write the table under its lock: so does the test.
+    auto locked = [](auto read) {
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        return read();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return locked([] { return g_peerTable[9].callsign[0] == 0; }); }));
+    EXPECT_EQ(locked([] { return g_peerTable[9].connection; }), &way);
     PumpFor(100);
-    EXPECT_STREQ(g_peerTable[10].callsign, "KEEP");
+    EXPECT_EQ(locked([] { return std::string(g_peerTable[10].callsign); }), "KEEP");
 }
 
 TEST_F(ZelSokTest, PendingLinesAreSentInOrderAndNoneIsLost) {

@@ -293,9 +293,9 @@ TEST(DcFont, ClassicFacesMapToInstalledFamilies) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SubstituteFontFamily(c.face).toStdString(), c.family) << (c.face ? c.face : "(null)");
-    // The program's own font until it is registered.
-    const QString own = SubstituteFontFamily("Quillantero");
-    EXPECT_TRUE(own == QStringLiteral("Quillantero") || own == QStringLiteral("DejaVu Sans"));
+    // The program's own font is not registered here: the stock face stands
+    // in (the tests of app/ register it and find it).
+    EXPECT_EQ(SubstituteFontFamily("Quillantero").toStdString(), "DejaVu Sans");
 }
 
 TEST(DcFont, CellHeightIsTheLargestThatFits) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -170,12 +173,17 @@ TEST(MessageThread, WaitForMessageIsCutShortByAPost) {
         }
     } t;
     ASSERT_TRUE(t.CreateThread());
-    while (t.idles.load() == 0)
-        std::this_thread::yield();
+    // Bounded far below the ten minutes: a post that does not end the wait
+    // fails here instead of hanging.
+    const auto seen = [](const std::atomic<int>& count) {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (count.load() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        return count.load() != 0;
+    };
+    ASSERT_TRUE(seen(t.idles));
     ASSERT_TRUE(PostThreadMessage(t.Id(), 1));
-    while (t.woken.load() == 0)
-        std::this_thread::yield();
-    SUCCEED();
+    EXPECT_TRUE(seen(t.woken)) << "the post did not end the idle wait";
 }
 
 TEST(MessageThread, CurrentThreadIdNamesTheRunningThread) {

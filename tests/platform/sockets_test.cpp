@@ -154,7 +154,7 @@ TEST(Sockets, ResolvesDottedAddressesAndRefusesUnknownNames) {
     uint32_t a = 0;
     EXPECT_EQ(ResolveIpv4("127.0.0.1", &a), 0);
     EXPECT_EQ(a, htonl(INADDR_LOOPBACK));
-    EXPECT_NE(ResolveIpv4("no-such-host.invalid", &a), 0);
+    EXPECT_NE(ResolveIpv4("no-such-host.invalid.", &a), 0);
     EXPECT_NE(ResolveIpv4("127.0.0.1", nullptr), 0);
 }
 

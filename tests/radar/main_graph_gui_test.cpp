@@ -17,6 +17,8 @@
 #include <QObject>
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -452,11 +454,11 @@ TEST_P(RealSectorFiles, LoadWithTheirCounts) {
         sectorName = sectorName.substr(0, sectorName.size() - 3);
         const std::string target = dir_.Adopt(sectorName);
         if (!radartest::Gunzip(source, target))
-            GTEST_SKIP() << source << " is not there";
+            QUILL_SKIP_UNLESS_CI(source + " is not there");
     } else {
         std::FILE* probe = std::fopen(source.c_str(), "rb");
         if (!probe)
-            GTEST_SKIP() << source << " is not there";
+            QUILL_SKIP_UNLESS_CI(source + " is not there");
         std::fclose(probe);
         dir_.Write(sectorName, radartest::ReadWhole(source));
     }
@@ -511,7 +513,7 @@ TEST_F(RadarLoad, LqsbCountsMatchItsSections) {
     const std::string source = QUILL_TESTDATA_DIR "/sct/lqsb.sct";
     std::FILE* probe = std::fopen(source.c_str(), "rb");
     if (!probe)
-        GTEST_SKIP() << source << " is not there";
+        QUILL_SKIP_UNLESS_CI(source + " is not there");
     std::fclose(probe);
     dir_.Write("lqsb.sct", radartest::ReadWhole(source));
     ASSERT_EQ(graph_->LoadSectorFile("lqsb.sct", dir_.path().c_str(), 0), 1);

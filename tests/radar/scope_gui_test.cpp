@@ -47,6 +47,25 @@ int CountOnCircle(const QImage& image, uint32_t colour, QPoint centre, double r)
     return n;
 }
 
+// The pixels that differ between two images of one size, and their box.
+int CountChanged(const QImage& a, const QImage& b, QRect area) {
+    area = area.intersected(a.rect());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+QRect ChangedBox(const QImage& a, const QImage& b) {
+    QRect box;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 // A pilot at the projection centre unless moved, airborne at FL350.
 PeerRecord& PutPilot(int slot, const char* callsign, double lat = 0.0, double lon = 0.0, int altitude = 35000) {
     PeerRecord& r = g_peerTable[slot];
@@ -250,10 +269,12 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
         PutPilot(7, "AFR123");
         c.set(*graph_);
         const QImage frame = Frame();
+        // The target sits on the projection centre: its symbol is there.
+        const QRect symbolBox(Origin() - QPoint(12, 12), QSize(24, 24));
         graph_->DrawPilot(7);
-        EXPECT_NE(Image(), frame) << c.name;
+        EXPECT_GT(CountChanged(Image(), frame, symbolBox), 20) << c.name;
         graph_->DrawPilot(7);  // moved on by nothing: the old picture goes first
-        EXPECT_NE(Image(), frame) << c.name;
+        EXPECT_GT(CountChanged(Image(), frame, symbolBox), 20) << c.name;
         graph_->ErasePilot(7);
         EXPECT_EQ(Image(), frame) << c.name;
         const PilotViewBlock& block = graph_->m_pilotViews[7];
@@ -454,7 +475,8 @@ TEST_F(ScopeTest, FewTrailPointsDrawNothing) {
     g_bDrawAHT = 1;
     g_bAntiCollision = 0;
     PutPilot(6, "AFR123", 0.0, 0.0);
-    const QImage frame = Frame();
+    Frame();
+    const QPoint o = Origin();
     struct Step {
         int reports;
         bool trail;
@@ -471,9 +493,17 @@ TEST_F(ScopeTest, FewTrailPointsDrawNothing) {
             graph_->PreTranslateMessage({msg::WM_RADAR_PILOT_UPDATED, 6, 0});
         }
         graph_->ErasePilot(6);
-        EXPECT_EQ(Image() != clean, s.trail) << s.reports << " reports";
+        // What stays is the trail, along the track: east of the start on
+        // the latitude of the centre.
+        const QRect left = ChangedBox(Image(), clean);
+        EXPECT_EQ(!left.isEmpty(), s.trail) << s.reports << " reports";
+        if (s.trail) {
+            EXPECT_GE(left.left(), o.x() - 2);
+            EXPECT_GT(left.width(), 10);
+            EXPECT_GE(left.top(), o.y() - 2);
+            EXPECT_LE(left.bottom(), o.y() + 2);
+        }
     }
-    (void)frame;
 }
 
 TEST_F(ScopeTest, NothingIsDrawnBeforeTheFirstFrameOrForOtherKinds) {

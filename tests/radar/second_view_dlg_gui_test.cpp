@@ -33,6 +33,12 @@ namespace {
 class CountingGraph : public CMainGraph {
 public:
     using CMainGraph::CMainGraph;
+    // The thread calls this class's overrides: it ends before this part of
+    // the object goes.
+    ~CountingGraph() override {
+        Quit();
+        Join(std::chrono::seconds(30));
+    }
     bool PreTranslateMessage(const platform::Message& m) override {
         const bool handled = CMainGraph::PreTranslateMessage(m);
         std::lock_guard<std::mutex> lock(mutex_);

@@ -32,10 +32,11 @@ struct IlsCase {
     std::string magVar;
     std::string line;
     bool stored;
-    int course;
-    std::string ident;
-    int param1, param2;
-    double lat, lon;  // the threshold
+    // What a stored line gives (a dropped line leaves them out).
+    int course = 0;
+    std::string ident = {};
+    int param1 = 0, param2 = 0;
+    double lat = 0, lon = 0;  // the threshold
 };
 
 void PrintTo(const IlsCase& c, std::ostream* os) { *os << c.name; }

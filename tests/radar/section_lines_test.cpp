@@ -48,7 +48,7 @@ struct GrammarCase {
     std::string points;
     int expectedCode;  // 0: a segment; -1: ignored without a report
     std::string expectedSymbol;
-    double lat1, lon1, lat2, lon2;
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;  // a segment's ends
 };
 
 void PrintTo(const GrammarCase& c, std::ostream* os) { *os << c.name; }

@@ -98,7 +98,7 @@ struct SavedGlobals {
 struct Report {
     int code;
     int line;
-    std::string symbol;
+    std::string symbol = {};
     bool operator==(const Report& other) const = default;
 };
 

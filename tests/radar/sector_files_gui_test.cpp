@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/environment_support.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -117,7 +119,7 @@ TEST_P(RealFiles, KeepTheirRecordsAndReportTheirWrongLines) {
     const RealFileCase& c = GetParam();
     std::string name;
     if (!Fetch(c.file, &name))
-        GTEST_SKIP() << c.file << " is not in the test data";
+        QUILL_SKIP_UNLESS_CI(std::string(c.file) + " is not in the test data");
     std::snprintf(g_szDataFilePath, sizeof g_szDataFilePath, "%s/missing.qxt", dir_.path().c_str());
     ASSERT_EQ(graph_->LoadSectorFile(name.c_str(), dir_.path().c_str(), 0), 1);
     EXPECT_EQ(host_.Frames(), 2);
@@ -126,8 +128,9 @@ TEST_P(RealFiles, KeepTheirRecordsAndReportTheirWrongLines) {
         const SectorId id = static_cast<SectorId>(i);
         const auto it = c.records.find(id);
         EXPECT_EQ(Fill(id), it == c.records.end() ? 0 : it->second) << SectorHeader(id);
-        if (it == c.records.end())
+        if (it == c.records.end()) {
             EXPECT_EQ(State(id), -1) << SectorHeader(id);
+        }
     }
     EXPECT_EQ(graph_->m_nReports, static_cast<uint32_t>(c.reports));
     LogCapture log;
@@ -182,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SectorFiles, LqsbInfoBecomesTheOwnPosition) {
     std::string name;
     if (!Fetch("lqsb.sct", &name))
-        GTEST_SKIP() << "lqsb.sct is not in the test data";
+        QUILL_SKIP_UNLESS_CI("lqsb.sct is not in the test data");
     ASSERT_EQ(graph_->LoadSectorFile(name.c_str(), dir_.path().c_str(), 0), 1);
     EXPECT_STREQ(graph_->m_szPositionSuffix, "QSB");
     EXPECT_STREQ(g_szWeatherStation, "LQSA");

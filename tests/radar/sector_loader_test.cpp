@@ -401,8 +401,8 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadFailures : public SectorTextTest, public ::testing::WithParamInterface<FailureCase> {};
 
-// A missing sector file: logged only with the report flag; the tables of an
-// earlier load are gone, nothing is ready.
+// A missing sector file: always logged (the data-file hint only with the
+// report flag); the tables of an earlier load are gone, nothing is ready.
 TEST_P(LoadFailures, MissingSectorFile) {
     const FailureCase& c = GetParam();
     WriteFiles("", c.dataFile ? "[ILS]\r\n" : nullptr);
@@ -415,7 +415,7 @@ TEST_P(LoadFailures, MissingSectorFile) {
     for (size_t at = expected.find("<dir>"); at != std::string::npos; at = expected.find("<dir>"))
         expected.replace(at, 5, dir_.path());
     EXPECT_EQ(Log(), expected);
-    EXPECT_EQ(restored, c.report ? 1 : 0);
+    EXPECT_EQ(restored, 1);
     EXPECT_EQ(graph_->m_bSectorReady, 0);
     EXPECT_EQ(g_bSectorLoaded.load(), 0);
     EXPECT_EQ(graph_->m_tables.vor.state, 0);
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"reported_without_data_file", 1, false,
                     "\r\nInformations : You may create and fill a data file called <dir>/missing.qxt with "
                     "informations (such ILS). Please check the manual.\r\nError : Can't open file <dir>/absent.sct"},
-        FailureCase{"silent_without_report_flag", 0, false, ""}));
+        FailureCase{"said_at_start_without_report_flag", 0, false, "\r\nError : Can't open file <dir>/absent.sct"}));
 
 TEST_F(SectorTextTest, FailureMessageIsBoldRed) {
     WriteFiles("", "x\r\n");

@@ -82,23 +82,31 @@ struct Listener {
     }
 };
 
-// A port of 127.0.0.1 held by a socket that does not listen: a connect to
-// it is refused for as long as this object lives.
-struct RefusingPort {
-    RefusingPort() {
+// A port of 127.0.0.1 held, for as long as the object lives, by a socket
+// that is bound and never listens: connections to it are refused, and no
+// other socket is handed the port meanwhile.  It is bound with SO_REUSEADDR,
+// so a listening socket that asks for the same (the program's own) can still
+// take it: a port for the code under test, with no race.
+struct HeldPort {
+    int s = -1;
+    uint16_t port = 0;
+    HeldPort() {
         s = platform::CreateTcpSocket();
+        const int one = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a = Loopback(0);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return;
         sockaddr_in local{};
         platform::GetLocalAddress(s, &local);
         port = ntohs(local.sin_port);
     }
-    ~RefusingPort() {
+    ~HeldPort() {
         if (s >= 0)
             platform::CloseSocketHandle(s);
     }
-    int s = -1;
-    uint16_t port = 0;
+    HeldPort(const HeldPort&) = delete;
+    HeldPort& operator=(const HeldPort&) = delete;
 };
 
 // What arrived on a test peer's socket so far.

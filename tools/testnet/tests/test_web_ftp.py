@@ -102,7 +102,10 @@ class FtpTest(unittest.TestCase):
         commands = [e.text.split(" ")[0] for e in net.recorder.lines(source="ftp")]
         return names, size, out.getvalue(), commands
 
-    @unittest.skipUnless(os.path.isdir(STATIONS), "station files not available")
+    # Skipped on a developer's machine without the test data; in CI (the CI
+    # variable set) the data is always there, and its absence fails.
+    @unittest.skipUnless(os.path.isdir(STATIONS) or os.environ.get("CI", "") not in ("", "0", "false"),
+                         "station files not available")
     def test_station_file_of_the_test_data_passive(self):
         names, size, data, commands = self.fetch(STATIONS, "EGLL.TXT")
         with open(os.path.join(STATIONS, "EGLL.TXT"), "rb") as f:
