@@ -18,6 +18,6 @@ QImage LoadBitmapResource(int id);
 QImage MakeClockFace();
 QImage MakeClockDateBox();
 // The characters 32..127 in rows of 32 cells of 11 x 15 pixels: a 5 x 7
-// matrix of 2 x 2 pixel dots, lit 0xFFB53F, unlit 0x674017, and a black
-// pixel column and row between the cells.
+// matrix of dots (three pixels of each 2 x 2 square), lit 0xFFB53F, unlit
+// 0x674017, on black, with a black pixel column and row between the cells.
 QImage MakeMatrixGlyphs();

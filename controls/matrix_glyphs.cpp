@@ -122,9 +122,12 @@ QImage MakeMatrixGlyphs() {
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 5; ++column) {
                 const QRgb dot = (kGlyphs[index][row] >> (4 - column)) & 1 ? lit : unlit;
+                // A dot is three pixels of its 2 x 2 square; the fourth, at
+                // its lower right, stays dark so that the dots stand apart.
                 for (int y = 0; y < 2; ++y)
                     for (int x = 0; x < 2; ++x)
-                        glyphs.setPixel(left + 2 * column + x, top + 2 * row + y, dot);
+                        if (x + y < 2)
+                            glyphs.setPixel(left + 2 * column + x, top + 2 * row + y, dot);
             }
     }
     return glyphs;
