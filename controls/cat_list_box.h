@@ -23,10 +23,10 @@ class CCatListBox : public RowView {
 public:
     explicit CCatListBox(QWidget* parent = nullptr);
 
-    // The rules and contents; call Changed() after changing them directly.
+    // The rows and rules; the list's styles (sorted, noSelection) are set
+    // here before it is filled.
     CatListRows& Rows() { return m_rows; }
     const CatListRows& Rows() const { return m_rows; }
-    void Changed() { RowsChanged(); }
 
     // The operations of the rows, each repainting the list.
     void SetNotify(bool notify);

@@ -170,7 +170,7 @@ private:
         if (m_fallback > 0 && c != '\r' && c != '\n') {
             --m_fallback;
             if (c == '\'')
-                SkipHex();
+                ReadHex();  // the fallback's byte
             return;
         }
         switch (c) {
@@ -234,7 +234,7 @@ private:
             format.colour = ColourOf(parameter);
         else if (std::strcmp(word, "uc") == 0)
             State().uc = std::clamp(parameter, 0, 255);
-        else if (std::strcmp(word, "u") == 0)
+        else if (std::strcmp(word, "u") == 0 && hasParameter)
             Unicode(parameter);
         else
             for (const SymbolWord& symbol : kSymbolWords)
@@ -289,7 +289,6 @@ private:
         }
         return digits > 0 ? value : -1;
     }
-    void SkipHex() { (void)ReadHex(); }
 
     // ------------------------------------------------------------ colours
 
