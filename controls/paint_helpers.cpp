@@ -70,3 +70,14 @@ void DrawFocusRect(QPainter& p, const QRect& rect) {
     }
     p.restore();
 }
+
+void DrawDottedLine(QPainter& p, QPoint from, QPoint to, uint32_t colour) {
+    const QPoint step((to.x() > from.x()) - (to.x() < from.x()), (to.y() > from.y()) - (to.y() < from.y()));
+    if (step.x() != 0 && step.y() != 0)
+        return;
+    const QColor pen = platform::ToQColor(colour);
+    int i = 0;
+    for (QPoint at = from; at != to; at += step, ++i)
+        if (i % 6 < 3)
+            p.fillRect(at.x(), at.y(), 1, 1, pen);
+}

@@ -29,3 +29,6 @@ void DrawEtchedTop(QPainter& p, const QRect& rect);
 // The dotted focus rectangle: every other pixel of the rectangle's outline
 // inverted.
 void DrawFocusRect(QPainter& p, const QRect& rect);
+// A dotted horizontal or vertical line (3 pixels on, 3 off, from `from`),
+// without its last pixel.
+void DrawDottedLine(QPainter& p, QPoint from, QPoint to, uint32_t colour);

@@ -1,0 +1,33 @@
+#include "controls/ole_rich_edit_ctrl.h"
+
+#include "controls/rtf_reader.h"
+
+#include <QTextCursor>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+COleRichEditCtrl::COleRichEditCtrl(QWidget* parent) : QTextEdit(parent) { setAcceptRichText(true); }
+
+int COleRichEditCtrl::StreamInFile(const char* path) {
+    if (!path || !*path)
+        return 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    if (!file)
+        return 0;
+    std::string data;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+        data.append(chunk, got);
+    // A file that fails part way (a directory, an I/O error) is not shown
+    // in part.
+    if (std::ferror(file.get()))
+        return 0;
+    QTextCursor cursor = textCursor();
+    if (!InsertRtf(data, cursor))
+        return 0;
+    setTextCursor(cursor);
+    document()->setModified(true);
+    return 1;
+}

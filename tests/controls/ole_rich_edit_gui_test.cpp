@@ -1,0 +1,80 @@
+// The rich-text box: streaming a file in at its selection, and the files it
+// refuses while keeping its text.
+#include "controls/ole_rich_edit_ctrl.h"
+#include "platform/dc.h"
+#include "support/test_output.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+class RichEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        edit.resize(420, 220);
+        edit.setPlainText(QStringLiteral("Version header\n"));
+        edit.document()->setModified(false);
+    }
+    std::string Write(const char* name, const std::string& bytes) {
+        const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    void MoveToEnd() {
+        QTextCursor cursor = edit.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        edit.setTextCursor(cursor);
+    }
+
+    QTemporaryDir dir;
+    COleRichEditCtrl edit;
+};
+
+TEST_F(RichEditTest, AFileIsStreamedInAtTheSelection) {
+    MoveToEnd();
+    const std::string help = Write("QX_HELP.RTF",
+                                   "{\\rtf1\\ansi{\\colortbl;\\red82\\green157\\blue250;\\red92\\green240\\blue4;}"
+                                   "\\fs20\\b\\cf1 Connecting\\b0\\cf0\\par Press \\b\\cf2 CONNECT\\b0\\cf0  once "
+                                   "the hub list is set.\\par\\tab F1\\tab this help\\par\\i Caf\\'e9 \\u8364? "
+                                   "\\i0 {\\pict\\pngblip 0123}done}");
+    EXPECT_EQ(edit.StreamInFile(help.c_str()), 1);
+    EXPECT_EQ(edit.toPlainText(), QString::fromUtf16(u"Version header\nConnecting\nPress CONNECT once the hub list "
+                                                     u"is set.\n\tF1\tthis help\nCaf\u00E9 \u20AC done"));
+    EXPECT_TRUE(edit.document()->isModified());
+
+    // The help window's look: dark, its own text colour where the file has none.
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Base, platform::ToQColor(0x202020));
+    palette.setColor(QPalette::Text, platform::ToQColor(0x8CA48C));
+    edit.setPalette(palette);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    SaveTestPicture(edit.grab().toImage(), QStringLiteral("ole_rich_edit"));
+
+    // Streamed over a selection, the selection is replaced.
+    edit.selectAll();
+    EXPECT_EQ(edit.StreamInFile(Write("b.rtf", "{\\rtf1 only}").c_str()), 1);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("only"));
+}
+
+TEST_F(RichEditTest, FilesThatCannotBeShownLeaveTheTextAsItWas) {
+    MoveToEnd();
+    const std::string missing = dir.filePath(QStringLiteral("missing.rtf")).toStdString();
+    const std::string plain = Write("plain.rtf", "just text, not rich text");
+    // A directory opens for reading but fails at the first read.
+    const std::string directory = dir.path().toStdString();
+    for (const std::string& path : {std::string(), missing, plain, directory}) {
+        EXPECT_EQ(edit.StreamInFile(path.c_str()), 0) << path;
+        EXPECT_EQ(edit.toPlainText(), QStringLiteral("Version header\n")) << path;
+        EXPECT_FALSE(edit.document()->isModified()) << path;
+    }
+    EXPECT_EQ(edit.StreamInFile(nullptr), 0);
+}
+
+}  // namespace
