@@ -3,7 +3,7 @@
 #include "radar/main_graph.h"
 #include "radar/view_ids.h"
 
-#include "app/config.h"
+#include "common/config.h"
 #include "app/quillantero_app.h"
 #include "app/tool_windows.h"
 #include "common/display_helpers.h"

@@ -1,6 +1,6 @@
 #include "app/main_window_wiring.h"
 
-#include "app/config.h"
+#include "common/config.h"
 #include "app/main_controller.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"

@@ -6,7 +6,7 @@
 
 #include "common/coordinates.h"
 #include "radar/colour_names.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/geo_categories.h"
 #include "radar/section_fields.h"
 

@@ -4,7 +4,7 @@
 #include "radar/main_graph.h"
 
 #include "common/main_log.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/layers/faint_layers.h"
 #include "radar/radar_state.h"
 

@@ -2,7 +2,7 @@
 // frequency (with the field elevation when the data file gives it).
 #include "common/text_helpers.h"
 #include "platform/dc.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/layers/map_layers.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"

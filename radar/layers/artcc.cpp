@@ -1,7 +1,7 @@
 // [ARTCC], [ARTCC LOW] and [ARTCC HIGH], on the faint layers' bitmap: the
 // boundaries of the control areas, each area's name by its first segment.
 #include "platform/dc.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/layers/map_layers.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"

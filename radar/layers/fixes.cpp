@@ -2,7 +2,7 @@
 // the sector's centre or is named by a digit or a single letter) shows only
 // close in, as its name in a box.
 #include "platform/dc.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/layers/map_layers.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"

@@ -2,7 +2,7 @@
 // circle, crossed by four strokes while the view is not dragged; an NDB a
 // small circle, ringed by a second one while the view is not dragged.
 #include "platform/dc.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/layers/map_layers.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"

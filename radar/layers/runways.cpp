@@ -2,7 +2,7 @@
 // end's number turned along the runway.
 #include "common/text_helpers.h"
 #include "platform/dc.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/layers/map_layers.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"

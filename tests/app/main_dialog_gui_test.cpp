@@ -1,5 +1,5 @@
 // The main window and the application object's keys, offscreen.
-#include "app/config.h"
+#include "common/config.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
 #include "radar/radar_state.h"

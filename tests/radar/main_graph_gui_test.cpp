@@ -7,7 +7,7 @@
 #include "net/net_state.h"
 #include "platform/message_thread.h"
 #include "platform/window_message.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/geo_category_flags.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"

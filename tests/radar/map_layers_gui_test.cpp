@@ -12,7 +12,7 @@
 #include "common/settings.h"
 #include "platform/dc.h"
 #include "radar/define_table.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/frame.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"

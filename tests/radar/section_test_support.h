@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/settings.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/geo_category_flags.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"

@@ -2,7 +2,7 @@
 // of the test data with the records each section keeps and the reports they
 // give, and the demo sector with its data file.
 #include "common/settings.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/geo_category_flags.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"

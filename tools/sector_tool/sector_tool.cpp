@@ -14,7 +14,7 @@
 // arguments.
 #include "common/settings.h"
 #include "common/way_log_ring.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"
 #include "radar/sector_records.h"

@@ -1,4 +1,4 @@
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 
 int g_bDisplayVOR = 1;
 int g_bDisplayVORname = 1;

@@ -1,8 +1,8 @@
-#include "app/config.h"
+#include "common/config.h"
 
 #include "common/settings.h"
 #include "platform/ini_file.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 
 #include <gtest/gtest.h>
 

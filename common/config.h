@@ -98,7 +98,7 @@ void RecomputeLowerLineColours();
 
 // --- Graphics setup: the display switches of "GRAPHICS" ----------------------
 
-// One display switch: its key and its global (radar/display_switches.h).
+// One display switch: its key and its global (common/display_switches.h).
 struct DisplaySwitchKey {
     const char* key;
     int* value;

@@ -1,9 +1,9 @@
-#include "app/config.h"
+#include "common/config.h"
 
 #include "common/settings.h"
 #include "common/text_helpers.h"
 #include "platform/ini_file.h"
-#include "radar/display_switches.h"
+#include "common/display_switches.h"
 
 #include <cctype>
 #include <charconv>
