@@ -33,6 +33,7 @@
 #include <QImage>
 #include <cstdarg>
 #include <cstddef>
+#include <string>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -46,6 +47,19 @@ struct MapLayerCaches;
 // stop notice of their thread arrives).
 extern CMainGraph* g_pMainGraph;
 extern CMainGraph* g_pSecondGraph;
+
+// Asks the main radar to find and centre an object of its sector file (or a
+// pilot by callsign): WM_RADAR_FIND_OBJECT with wParam 1 for a whole-name
+// search (without regard to case), 0 for a part search (case-sensitive).
+// The text travels with the message as a copy of its own (lParam, a
+// std::string the handler takes with TakeFindText), so the window may change
+// its buffer at once.  False, with nothing posted, for an empty text or
+// when the main radar is not running.  UI thread.
+bool PostFindObject(const char* text, bool wholeName);
+
+// The text of a WM_RADAR_FIND_OBJECT message, taken over from the message
+// (empty for a message without one).  Once per message.
+std::string TakeFindText(const platform::Message& msg);
 
 // What a radar needs of the window it draws for.  Called under the view
 // lock, from the radar thread or the UI thread: neither call may wait for
