@@ -4,6 +4,7 @@
 // frame.cpp, the targets in targets.cpp.)
 #include "radar/main_graph.h"
 
+#include "common/messages.h"
 #include "platform/message_thread.h"
 
 #include <memory>
