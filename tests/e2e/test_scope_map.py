@@ -44,11 +44,16 @@ class ScopeMapTest(unittest.TestCase):
             # Zoom 8 (x2 a step): the navaids show, the coast fills more.
             p.key_to(view, "KP_Add", "KP_Add", "KP_Add")
 
+            # The three steps may show as separate frames: wait for the last.
+            last = []
+
             def zoomed():
                 pixels = p.window_pixels(view, "map-zoom-8")
-                return pixels if count(pixels, VOR) > 20 else None
-            pixels = wait_until(zoomed, 20, interval=0.5)
-            self.assertTrue(pixels, "no VOR drawn after zooming in")
+                last[:] = [pixels]
+                return count(pixels, VOR) > 20 and count(pixels, NDB) > 10 and count(pixels, COAST) > 100
+            wait_until(zoomed, 20, interval=0.5)
+            pixels = last[0]
+            self.assertGreater(count(pixels, VOR), 20, "no VOR drawn after zooming in")
             self.assertGreater(count(pixels, NDB), 10, "no NDB drawn")
             self.assertGreater(count(pixels, COAST), 100, "the coast did not grow")
         finally:
