@@ -1,5 +1,6 @@
 #include "common/coordinates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -157,9 +158,48 @@ int CheckCoordinateText(char* text) {
     return 0;
 }
 
+namespace {
+
+// The value of coordinate text whose degrees, minutes, seconds and
+// thousandths begin at positions 1, 5, 8 and 11.
+double CoordinateValue(const char* text) {
+    const double value = ReadDecimalDigits(text + 1) + ReadDecimalDigits(text + 5) * 0.016666666666666666 +
+                         ReadDecimalDigits(text + 8) * 0.0002777777777777778 +
+                         ReadDecimalDigits(text + 11) * 0.001 * 0.0002777777777777778;
+    return IsNegativeHemisphere(static_cast<unsigned char>(text[0])) ? -value : value;
+}
+
+// Text in the usual form (N048.12.34.567: a hemisphere letter, three-digit
+// degrees, '.', ',' or '-' between the fields, and nothing but digits from
+// the thousandths on) needs no widening and no rewriting, passes the check
+// and splits into exactly those four fields: its value is read straight
+// off the text.  Anything else goes the long way.
+bool ReadUsualCoordinate(const char* text, size_t size, double* out) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+    if (!IsHemisphereLetter(t[0]) || !IsDigit(t[1]) || !IsDigit(t[2]) || !IsDigit(t[3]) || !IsSeparator(t[4]) ||
+        !IsDigit(t[5]) || !IsDigit(t[6]) || !IsSeparator(t[7]) || !IsDigit(t[8]) || !IsDigit(t[9]) ||
+        !IsSeparator(t[10]) || !IsDigit(t[11]))
+        return false;
+    // The thousandths stay shorter than a field of the split.
+    const size_t limit = std::min(size, static_cast<size_t>(11 + kCoordFieldWidth));
+    size_t length = 12;
+    while (length < limit && IsDigit(t[length]))
+        ++length;
+    if (length >= limit || t[length] != 0)
+        return false;
+    g_nCoordErrorCode = kCoordErrorNone;
+    g_chCoordErrorChar = kCoordNoErrorChar;
+    *out = CoordinateValue(text);
+    return true;
+}
+
+}  // namespace
+
 int ParseCoordinate(char* text, size_t size, double* out) {
     if (!text || size == 0 || !text[0] || !out)
         return kCoordNullArgument;
+    if (size > 12 && ReadUsualCoordinate(text, size, out))
+        return kCoordOk;
     PadCoordinateDegrees(text, size);
     if (!CheckCoordinateText(text))
         return kCoordInvalidText;
@@ -211,6 +251,13 @@ void NormalizeCoordinateText(char* line, size_t size) {
     }
 }
 
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519444445;  // 3.1415926535 / 180
+constexpr double kEarthRadiusM = 6378138.0;
+
+}  // namespace
+
 uint32_t GetDistance3D(const double* points) {
     if (!points)
         return 0;
@@ -218,8 +265,7 @@ uint32_t GetDistance3D(const double* points) {
         if (!std::isfinite(points[i]))
             return kDistanceUnknown;
 
-    constexpr double k = 0.017453292519444445;  // 3.1415926535 / 180
-    constexpr double kEarthRadiusM = 6378138.0;
+    constexpr double k = kRadiansPerDegree;
     constexpr double kFeetToMetres = 0.3048036967377976;
 
     const double lat1 = points[0] * k;
@@ -242,4 +288,13 @@ uint32_t GetDistance3D(const double* points) {
     if (!(metres < 4294967295.0))
         return kDistanceUnknown;
     return static_cast<uint32_t>(metres);
+}
+
+bool SurelyFartherThan(double lat1, double lat2, double metres) {
+    // cos(arc) = sin a sin b + cos a cos b cos(dlon) <= cos(a - b) while
+    // cos a and cos b are not negative.  The margin covers the rounding of
+    // the distance's own computation many times over.
+    if (!(std::fabs(lat1) <= 90.0 && std::fabs(lat2) <= 90.0))
+        return false;
+    return std::fabs(lat1 - lat2) * kRadiansPerDegree * kEarthRadiusM > metres * 1.001 + 1.0;
 }

@@ -93,3 +93,10 @@ inline void NormalizeCoordinateText(char (&line)[N]) { NormalizeCoordinateText(l
 // the 32-bit range is held at kDistanceUnknown as well.
 inline constexpr uint32_t kDistanceUnknown = 0xFFFFFFFFu;
 uint32_t GetDistance3D(const double* points);
+
+// True when GetDistance3D of two positions at these latitudes (degrees) is
+// sure to be at least `metres`, whatever their longitudes and altitudes:
+// the arc between two points is never shorter than their difference of
+// latitude.  A cheap test that spares the trigonometry for positions far
+// apart; false when it cannot tell (latitudes beyond +-90 degrees, NaN).
+bool SurelyFartherThan(double lat1, double lat2, double metres);

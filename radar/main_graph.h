@@ -26,7 +26,9 @@
 #include "platform/dc.h"
 #include "platform/message_thread.h"
 #include "radar/pilot_view_block.h"
+#include "radar/point_names.h"
 #include "radar/projection.h"
+#include "radar/sector_line_index.h"
 #include "radar/sector_records.h"
 #include "radar/view_ids.h"
 
@@ -308,7 +310,8 @@ public:
     // not normalised: -90 up to 270), on the [INFO] projection.
     int ComputeRunwayHeading(double lat1, double lon1, double lat2, double lon2) const;
     // The first airport, VOR, NDB or fix (in that order) named `name`,
-    // compared without regard to case: 1 with its position, else 0.
+    // compared without regard to case: 1 with its position, else 0.  Under
+    // the view lock.
     int FindPointByName(const char* name, double* lat, double* lon) const;
 
     // ---- The view's log ------------------------------------------------------
@@ -363,12 +366,18 @@ public:
     const char* m_pDefineCursor = nullptr;
     char m_szLine[kSectorLineSize];
 
-    // The section scan of BeginSectionScan / NextSectionLine.
+    // The text's lines, read once per load (SectorLines), and the section
+    // scan of BeginSectionScan / NextSectionLine over them: the next line of
+    // the block and the line that ends the block.
+    SectorLineIndex m_lineIndex;
     char m_szScanHeader[64];
     int m_nScanState = 0;
     int m_bScanBlockFirst = 0;
+    int32_t m_nScanLine = 0;
+    int32_t m_nScanBlockEnd = 0;
 
     SectorTables m_tables;
+    mutable PointNameIndex m_pointNames;         // FindPointByName's index of the tables
 
     // 150 pilot slots, then the point readout's block.
     PilotViewBlock m_pilotViews[kPilotViewBlocks];
@@ -381,4 +390,17 @@ private:
     void ViewLogVa(bool newLine, const char* format, va_list args);
     void LogLoadFailure(int report, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ReportNoText(const char* code);
+    // The report line of a physical line number: data-file lines count from
+    // the start of the data file.
+    int32_t ReportLineOf(int32_t lineNo) const;
+    // The index of the text in memory (built on first use), or null when no
+    // text is ready.
+    const SectorLineIndex* SectorLines();
+    // The reader's fields as reading up to line i, or up to the end of the
+    // text, leaves them.
+    void TakeIndexedLine(const SectorLineIndex& index, int32_t i);
+    void TakeIndexEnd(const SectorLineIndex& index);
+    // Looks for the scan's header from line `from` on: true and the block
+    // after it, or false with the scan done.
+    bool SeekSectionHeader(const SectorLineIndex& index, int32_t from);
 };

@@ -124,7 +124,9 @@ bool ConvertsToCoordinate(const char* field, double* value) {
     if (!field || !*field || !value)
         return false;
     char copy[kTokenWidth];
-    std::snprintf(copy, sizeof copy, "%s", field);
+    const size_t length = strnlen(field, sizeof copy - 1);
+    std::memcpy(copy, field, length);
+    copy[length] = 0;
     double converted = 0.0;
     if (ParseCoordinate(copy, &converted) != kCoordOk)
         return false;

@@ -8,7 +8,6 @@
 #include "radar/radar_state.h"
 
 #include <QPainter>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -16,7 +15,9 @@ namespace {
 // Opacity (of 255) of the layer bitmap blended over the frame.
 constexpr int kLayerOpacity = 32;
 
-void YieldProcessor() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+// The frame's pauses between its layer groups let other threads run; a
+// plain yield does that without adding a millisecond each to the frame.
+void YieldProcessor() { std::this_thread::yield(); }
 
 }  // namespace
 

@@ -36,19 +36,28 @@ long FileLength(std::FILE* file) {
 
 // Bytes the text takes once every LF that does not follow a CR became CR LF.
 size_t ConvertedLength(const char* text, size_t length) {
-    size_t n = 0;
-    for (size_t i = 0; i < length; ++i)
-        n += (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ? 2 : 1;
+    size_t n = length;
+    for (const char* lf = static_cast<const char*>(std::memchr(text, '\n', length)); lf;
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', length - static_cast<size_t>(lf + 1 - text))))
+        n += (lf == text || lf[-1] != '\r') ? 1 : 0;
     return n;
 }
 
 // Copies the text with its line ends made CR LF; returns the bytes written.
 size_t ConvertLineEnds(const char* text, size_t length, char* out) {
     size_t n = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+    size_t from = 0;
+    while (from < length) {
+        const char* lf = static_cast<const char*>(std::memchr(text + from, '\n', length - from));
+        const size_t to = lf ? static_cast<size_t>(lf - text) : length;
+        std::memcpy(out + n, text + from, to - from);
+        n += to - from;
+        if (!lf)
+            break;
+        if (to == 0 || text[to - 1] != '\r')
             out[n++] = '\r';
-        out[n++] = text[i];
+        out[n++] = '\n';
+        from = to + 1;
     }
     return n;
 }
@@ -65,8 +74,9 @@ size_t TerminateLastLine(char* text, size_t length) {
 
 int32_t CountLineFeeds(const char* text, size_t length) {
     int32_t n = 0;
-    for (size_t i = 0; i < length; ++i)
-        n += text[i] == '\n';
+    for (const char* lf = static_cast<const char*>(std::memchr(text, '\n', length)); lf;
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', length - static_cast<size_t>(lf + 1 - text))))
+        ++n;
     return n;
 }
 
@@ -338,6 +348,7 @@ int CMainGraph::LoadSectorText(int report) {
 
 void CMainGraph::ReleaseSectorText() {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
+    m_lineIndex.Clear();
     m_pFileBuf.reset();
     m_nFileLen = 0;
     m_nCursor = 0;
