@@ -160,36 +160,45 @@ int CheckCoordinateText(char* text) {
 
 namespace {
 
-// The value of coordinate text whose degrees, minutes, seconds and
-// thousandths begin at positions 1, 5, 8 and 11.
-double CoordinateValue(const char* text) {
-    const double value = ReadDecimalDigits(text + 1) + ReadDecimalDigits(text + 5) * 0.016666666666666666 +
-                         ReadDecimalDigits(text + 8) * 0.0002777777777777778 +
-                         ReadDecimalDigits(text + 11) * 0.001 * 0.0002777777777777778;
-    return IsNegativeHemisphere(static_cast<unsigned char>(text[0])) ? -value : value;
+// Degrees, minutes, seconds and thousandths of a second as one angle.
+double CombineFields(double degrees, double minutes, double seconds, double thousandths) {
+    return degrees + minutes * 0.016666666666666666 + seconds * 0.0002777777777777778 +
+           thousandths * 0.001 * 0.0002777777777777778;
+}
+
+// The number the digits make.  Up to 15 digits every step of reading them
+// one by one in double precision is exact, so this is the same value.
+double DigitsValue(const unsigned char* digits, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value = value * 10 + (digits[i] - '0');
+    return static_cast<double>(value);
 }
 
 // Text in the usual form (N048.12.34.567: a hemisphere letter, three-digit
-// degrees, '.', ',' or '-' between the fields, and nothing but digits from
-// the thousandths on) needs no widening and no rewriting, passes the check
-// and splits into exactly those four fields: its value is read straight
-// off the text.  Anything else goes the long way.
+// degrees, '.', ',' or '-' between the fields, and from the thousandths on
+// nothing but up to 15 digits) needs no widening and no rewriting, passes
+// the check and splits into exactly those four fields: its value is read
+// straight off the text.  Anything else goes the long way.
 bool ReadUsualCoordinate(const char* text, size_t size, double* out) {
+    constexpr size_t kThousandths = 11;
+    constexpr size_t kMaxExactDigits = 15;
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
     if (!IsHemisphereLetter(t[0]) || !IsDigit(t[1]) || !IsDigit(t[2]) || !IsDigit(t[3]) || !IsSeparator(t[4]) ||
         !IsDigit(t[5]) || !IsDigit(t[6]) || !IsSeparator(t[7]) || !IsDigit(t[8]) || !IsDigit(t[9]) ||
-        !IsSeparator(t[10]) || !IsDigit(t[11]))
+        !IsSeparator(t[10]) || !IsDigit(t[kThousandths]))
         return false;
-    // The thousandths stay shorter than a field of the split.
-    const size_t limit = std::min(size, static_cast<size_t>(11 + kCoordFieldWidth));
-    size_t length = 12;
+    const size_t limit = std::min(size, kThousandths + kMaxExactDigits + 1);
+    size_t length = kThousandths + 1;
     while (length < limit && IsDigit(t[length]))
         ++length;
     if (length >= limit || t[length] != 0)
         return false;
     g_nCoordErrorCode = kCoordErrorNone;
     g_chCoordErrorChar = kCoordNoErrorChar;
-    *out = CoordinateValue(text);
+    const double value = CombineFields(DigitsValue(t + 1, 3), DigitsValue(t + 5, 2), DigitsValue(t + 8, 2),
+                                       DigitsValue(t + kThousandths, length - kThousandths));
+    *out = IsNegativeHemisphere(t[0]) ? -value : value;
     return true;
 }
 
@@ -220,9 +229,8 @@ int ParseCoordinate(char* text, size_t size, double* out) {
     if (!fields[3][0])
         return kCoordNoThousandths;
 
-    double value = ReadDecimalDigits(fields[0]) + ReadDecimalDigits(fields[1]) * 0.016666666666666666 +
-                   ReadDecimalDigits(fields[2]) * 0.0002777777777777778 +
-                   ReadDecimalDigits(fields[3]) * 0.001 * 0.0002777777777777778;
+    double value = CombineFields(ReadDecimalDigits(fields[0]), ReadDecimalDigits(fields[1]),
+                                 ReadDecimalDigits(fields[2]), ReadDecimalDigits(fields[3]));
     if (negative)
         value = -value;
     *out = value;

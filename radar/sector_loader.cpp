@@ -34,12 +34,18 @@ long FileLength(std::FILE* file) {
     return length;
 }
 
-// Bytes the text takes once every LF that does not follow a CR became CR LF.
-size_t ConvertedLength(const char* text, size_t length) {
+// Bytes the text takes once every LF that does not follow a CR became CR LF,
+// and the number of its line feeds.
+size_t ConvertedLength(const char* text, size_t length, int32_t* lineFeeds = nullptr) {
     size_t n = length;
+    int32_t feeds = 0;
     for (const char* lf = static_cast<const char*>(std::memchr(text, '\n', length)); lf;
-         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', length - static_cast<size_t>(lf + 1 - text))))
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', length - static_cast<size_t>(lf + 1 - text)))) {
+        ++feeds;
         n += (lf == text || lf[-1] != '\r') ? 1 : 0;
+    }
+    if (lineFeeds)
+        *lineFeeds = feeds;
     return n;
 }
 
@@ -70,14 +76,6 @@ size_t TerminateLastLine(char* text, size_t length) {
         text[length++] = '\r';
     text[length++] = '\n';
     return length;
-}
-
-int32_t CountLineFeeds(const char* text, size_t length) {
-    int32_t n = 0;
-    for (const char* lf = static_cast<const char*>(std::memchr(text, '\n', length)); lf;
-         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', length - static_cast<size_t>(lf + 1 - text))))
-        ++n;
-    return n;
 }
 
 int ClampToInt(size_t value) { return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(value); }
@@ -276,14 +274,17 @@ int CMainGraph::LoadSectorText(int report) {
 
     // Line ends made CR LF, and the last line ended, so that the data file
     // starts on a line of its own.
-    const size_t convertedSize = ConvertedLength(raw.get(), static_cast<size_t>(length)) + 2;
+    int32_t lineFeeds = 0;
+    const size_t convertedSize = ConvertedLength(raw.get(), static_cast<size_t>(length), &lineFeeds) + 2;
     std::unique_ptr<char[]> converted(new (std::nothrow) char[convertedSize]);
     if (!converted) {
         LogLoadFailure(report, "Error : Could not allocate %d bytes for the second buffer.", ClampToInt(convertedSize));
         return fail();
     }
-    size_t sectorLength = ConvertLineEnds(raw.get(), static_cast<size_t>(length), converted.get());
-    sectorLength = TerminateLastLine(converted.get(), sectorLength);
+    const size_t convertedLength = ConvertLineEnds(raw.get(), static_cast<size_t>(length), converted.get());
+    const size_t sectorLength = TerminateLastLine(converted.get(), convertedLength);
+    if (sectorLength > convertedLength)
+        ++lineFeeds;  // the LF that ended the last line
     raw.reset();
 
     // The data file's bytes, with their line ends made CR LF too.
@@ -326,9 +327,7 @@ int CMainGraph::LoadSectorText(int report) {
     converted.reset();
     size_t total = sectorLength;
     m_nSectorLen = static_cast<int32_t>(sectorLength);
-    m_nSectorLines = CountLineFeeds(text.get(), sectorLength);
-    if (m_nSectorLines > 0)
-        ++m_nSectorLines;
+    m_nSectorLines = lineFeeds > 0 ? lineFeeds + 1 : 0;
     if (data) {
         std::memcpy(text.get() + total, data.get(), dataTextLength);
         total += dataTextLength;
