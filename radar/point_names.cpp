@@ -25,10 +25,10 @@ bool KeyOf(const char* name, uint64_t* key) {
 }  // namespace
 
 void PointNameIndex::SourcesOf(const SectorTables& tables, Source (&sources)[kSources]) {
-    sources[0] = {tables.airport.records.get(), tables.airport.fill};
-    sources[1] = {tables.vor.records.get(), tables.vor.fill};
-    sources[2] = {tables.ndb.records.get(), tables.ndb.fill};
-    sources[3] = {tables.fixes.records.get(), tables.fixes.fill};
+    sources[0] = {tables.airport.arrayGeneration, tables.airport.fill};
+    sources[1] = {tables.vor.arrayGeneration, tables.vor.fill};
+    sources[2] = {tables.ndb.arrayGeneration, tables.ndb.fill};
+    sources[3] = {tables.fixes.arrayGeneration, tables.fixes.fill};
 }
 
 void PointNameIndex::Build(const SectorTables& tables) {
@@ -62,7 +62,7 @@ bool PointNameIndex::Find(const SectorTables& tables, const char* name, double* 
     SourcesOf(tables, now);
     bool same = valid_;
     for (int i = 0; i < kSources && same; ++i)
-        same = now[i].records == built_[i].records && now[i].fill == built_[i].fill;
+        same = now[i].arrayGeneration == built_[i].arrayGeneration && now[i].fill == built_[i].fill;
     if (!same)
         Build(tables);
     uint64_t key = 0;

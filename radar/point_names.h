@@ -4,9 +4,9 @@
 // A lookup gives what searching the four tables in that order for the
 // first record whose name equals the text without regard to case gives.
 // The index is made on first use and again whenever one of the four tables
-// has changed its array or its fill count, which is how a load changes
-// them; records are never renamed or moved once stored.  Use it under the
-// view's lock, like the tables.
+// has made or released its array or changed its fill count, which is how a
+// load changes them; records are never renamed or moved once stored.  Use
+// it under the view's lock, like the tables.
 #pragma once
 
 #include "radar/sector_records.h"
@@ -25,7 +25,7 @@ private:
         double lat, lon;
     };
     struct Source {
-        const void* records = nullptr;
+        uint32_t arrayGeneration = 0;
         int fill = 0;
     };
     static constexpr int kSources = 4;
