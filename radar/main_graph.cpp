@@ -121,6 +121,17 @@ bool CMainGraph::PreTranslateMessage(const platform::Message& m) {
             ErasePilot(static_cast<int>(m.wParam));
         return true;
     case msg::WM_RADAR_LOAD_SECTOR: {
+        if (m.lParam == kRequestedSectorLoad) {
+            SectorLoadRequest request;
+            {
+                std::lock_guard<std::mutex> lock(m_csLoadRequest);
+                request = m_loadRequest;
+                m_loadRequest.pending = false;
+            }
+            if (request.pending)
+                LoadSectorFile(request.name, request.directory, request.report);
+            return true;
+        }
         std::lock_guard<std::recursive_mutex> lock(m_csView);
         LoadSectorFile(m_szSectorName, m_szSectorDir, 1);
         return true;

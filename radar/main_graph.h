@@ -65,6 +65,9 @@ public:
 // to the main window as it ends; wParam is the address of its pointer
 // global.
 inline constexpr intptr_t kRadarStopCode = -9000;
+// lParam of a WM_RADAR_LOAD_SECTOR that runs the load LoadSectorFileOnThread
+// asked for (without it the view reloads its own file with reports).
+inline constexpr intptr_t kRequestedSectorLoad = 1;
 
 // The line buffer of the sector reader: at most 1,023 characters and a NUL.
 inline constexpr size_t kSectorLineSize = 1024;
@@ -174,6 +177,10 @@ public:
     // A non-zero report flag makes file and memory failures visible in the
     // log.  Runs under the view lock.  1 when the file is in memory.
     int LoadSectorFile(const char* name, const char* directory, int report);
+    // The same load, run by the radar's own thread so that the caller (the
+    // UI thread at start-up) goes on at once; run here when the thread does
+    // not run.  A later request before the thread gets to it replaces it.
+    void LoadSectorFileOnThread(const char* name, const char* directory, int report);
     // The load's first steps, apart: the view's file names from name and
     // directory (a '/' is added to a directory without one).  0 when either
     // is empty or the path does not fit.
@@ -365,6 +372,17 @@ public:
     int32_t m_nColumn = 0;
     const char* m_pDefineCursor = nullptr;
     char m_szLine[kSectorLineSize];
+
+    // The load LoadSectorFileOnThread hands to the thread (own lock, so the
+    // caller never waits for a frame).
+    struct SectorLoadRequest {
+        bool pending = false;
+        char name[260];
+        char directory[260];
+        int report = 0;
+    };
+    std::mutex m_csLoadRequest;
+    SectorLoadRequest m_loadRequest;
 
     // The text's lines, read once per load (SectorLines), and the section
     // scan of BeginSectionScan / NextSectionLine over them: the next line of

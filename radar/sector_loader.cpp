@@ -3,6 +3,7 @@
 #include "radar/main_graph.h"
 
 #include "common/main_log.h"
+#include "common/messages.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
 #include "radar/define_table.h"
@@ -173,6 +174,23 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
     if (RadarUi().restartSectorMetars)
         RadarUi().restartSectorMetars();
     return 1;
+}
+
+void CMainGraph::LoadSectorFileOnThread(const char* name, const char* directory, int report) {
+    {
+        std::lock_guard<std::mutex> lock(m_csLoadRequest);
+        m_loadRequest.pending = true;
+        std::snprintf(m_loadRequest.name, sizeof m_loadRequest.name, "%s", name ? name : "");
+        std::snprintf(m_loadRequest.directory, sizeof m_loadRequest.directory, "%s", directory ? directory : "");
+        m_loadRequest.report = report;
+    }
+    if (platform::PostThreadMessage(Id(), msg::WM_RADAR_LOAD_SECTOR, 0, kRequestedSectorLoad))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_csLoadRequest);
+        m_loadRequest.pending = false;
+    }
+    LoadSectorFile(name, directory, report);
 }
 
 int CMainGraph::SetSectorFileNames(const char* name, const char* directory) {
