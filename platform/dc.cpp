@@ -7,11 +7,15 @@
 #include <QTransform>
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -160,6 +164,227 @@ QPainterPath TextOutline(const QFont& font, const QString& text, qreal* width) {
     return path;
 }
 
+// ---------------------------------------------------------------- text pixels
+//
+// A text's filled outline is the union of its characters' outlines, each
+// at the place its advances and the text's turn give it.  The pixels one
+// character's outline covers at such a place (its angle and the fraction
+// of a pixel it stands off the whole-pixel grid) are worked out once, with
+// the same unsmoothed fill the outline gets, and kept: a text is then drawn
+// (and drawn again to take it away under XOR) by setting those pixels,
+// without building or filling any outline.  Narrow texts only, which is
+// every text the program draws this way.
+
+// The pixels of one character's outline at one place, relative to the whole
+// pixel it stands on.
+struct GlyphPixels {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> on;  // width x height, 1 where covered
+};
+
+struct GlyphPlace {
+    uint32_t ch;
+    int32_t angleTenths;
+    uint64_t fractionX;  // the bits of the fractions
+    uint64_t fractionY;
+    bool operator==(const GlyphPlace&) const = default;
+};
+
+struct GlyphPlaceHash {
+    size_t operator()(const GlyphPlace& p) const {
+        uint64_t h = p.ch * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(p.angleTenths);
+        h = (h ^ p.fractionX) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ p.fractionY) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+// One font's characters and the pixels of their outlines at the places
+// they have been drawn at.
+struct FacePixels {
+    CellMetrics cell{};
+    bool known[256] = {};
+    qreal advance[256] = {};
+    QPainterPath outline[256];
+    std::unordered_map<GlyphPlace, GlyphPixels, GlyphPlaceHash> places;
+};
+
+// Places kept per font before they are forgotten and made again.
+constexpr size_t kMaxGlyphPlaces = 32768;
+
+std::mutex g_textPixelsMutex;
+
+// Under g_textPixelsMutex.
+FacePixels& FacePixelsOf(const QFont& font) {
+    using Key = std::tuple<QString, int, bool, bool>;
+    static std::map<Key, std::unique_ptr<FacePixels>> faces;
+    static unsigned generation = 0;
+    if (generation != g_fontGeneration.load()) {
+        faces.clear();
+        generation = g_fontGeneration.load();
+    }
+    std::unique_ptr<FacePixels>& face = faces[Key(font.family(), font.pixelSize(), font.bold(), font.italic())];
+    if (!face) {
+        face = std::make_unique<FacePixels>();
+        face->cell = CellMetricsOf(font);
+    }
+    return *face;
+}
+
+void LearnCharacter(FacePixels& face, const QFont& font, uint32_t ch) {
+    if (face.known[ch])
+        return;
+    const GlyphOutline glyph = OutlineOf(font, QChar(static_cast<char16_t>(ch)));
+    face.outline[ch] = glyph.path;
+    face.advance[ch] = glyph.advance;
+    face.known[ch] = true;
+}
+
+const GlyphPixels& PixelsAt(FacePixels& face, uint32_t ch, int angleTenths, const QTransform& turn, QPointF fraction) {
+    const GlyphPlace place{ch, angleTenths, std::bit_cast<uint64_t>(fraction.x()), std::bit_cast<uint64_t>(fraction.y())};
+    auto found = face.places.find(place);
+    if (found != face.places.end())
+        return found->second;
+    GlyphPixels& pixels = face.places[place];
+    QPainterPath placed = turn.map(face.outline[ch]).translated(fraction);
+    placed.setFillRule(Qt::WindingFill);
+    const QRect box = placed.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    QImage fill(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (fill.isNull())
+        return pixels;
+    fill.fill(Qt::transparent);
+    {
+        QPainter p(&fill);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setTransform(QTransform::fromTranslate(-box.left(), -box.top()));
+        p.fillPath(placed, QBrush(Qt::white));
+    }
+    pixels.left = box.left();
+    pixels.top = box.top();
+    pixels.width = box.width();
+    pixels.height = box.height();
+    pixels.on.resize(static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()));
+    for (int y = 0; y < box.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(fill.constScanLine(y));
+        for (int x = 0; x < box.width(); ++x)
+            pixels.on[static_cast<size_t>(y) * static_cast<size_t>(box.width()) + static_cast<size_t>(x)] =
+                qAlpha(line[x]) >= 128 ? 1 : 0;
+    }
+    return pixels;
+}
+
+// FillTextPath's work on a Format_RGB32 image with a whole-pixel anchor:
+// the covered pixels take the colour, or are XOR-ed with it.  False when
+// the text has a character beyond Latin-1.
+bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, const QString& text, int angleTenths,
+                    unsigned textAlign, QRgb colour, RasterOp rop) {
+    for (QChar ch : text)
+        if (ch.unicode() > 0xFF)
+            return false;
+    struct Placed {
+        const GlyphPixels* pixels;
+        int x;
+        int y;
+    };
+    thread_local std::vector<Placed> placed;
+    thread_local std::vector<uint8_t> cover;
+    placed.clear();
+
+    std::lock_guard<std::mutex> lock(g_textPixelsMutex);
+    FacePixels& face = FacePixelsOf(font);
+    if (face.places.size() >= kMaxGlyphPlaces)
+        face.places.clear();
+    qreal advance = 0;
+    for (QChar ch : text) {
+        LearnCharacter(face, font, ch.unicode());
+        advance += face.advance[ch.unicode()];
+    }
+    // The text's own frame, as FillTextPath sets it: baseline-left at the
+    // origin, shifted so the reference point falls on the origin.
+    const int width = qRound(advance);
+    int dx = 0;
+    switch (textAlign & kTextAlignHorizontalMask) {
+    case kTextAlignCenter: dx = -(width / 2); break;
+    case kTextAlignRight: dx = -width; break;
+    default: break;
+    }
+    int dy = 0;
+    switch (textAlign & kTextAlignVerticalMask) {
+    case kTextAlignTop: dy = face.cell.ascent; break;
+    case kTextAlignBottom: dy = -face.cell.descent; break;
+    default: break;
+    }
+    QTransform turn;
+    turn.rotate(-angleTenths / 10.0);  // screen y grows downwards
+
+    QRect bounds;
+    qreal x = 0;
+    for (QChar ch : text) {
+        const uint32_t c = ch.unicode();
+        if (!face.outline[c].isEmpty()) {
+            const QPointF offset = turn.map(QPointF(x + dx, dy));
+            const qreal wholeX = std::floor(offset.x());
+            const qreal wholeY = std::floor(offset.y());
+            const GlyphPixels& pixels =
+                PixelsAt(face, c, angleTenths, turn, QPointF(offset.x() - wholeX, offset.y() - wholeY));
+            if (pixels.width > 0) {
+                const Placed p{&pixels, anchorX + static_cast<int>(wholeX) + pixels.left,
+                               anchorY + static_cast<int>(wholeY) + pixels.top};
+                placed.push_back(p);
+                bounds |= QRect(p.x, p.y, pixels.width, pixels.height);
+            }
+        }
+        x += face.advance[c];
+    }
+    const QRect area = bounds.intersected(image.rect());
+    if (area.isEmpty())
+        return true;
+
+    // Characters that overlap cover their common pixels once.
+    const size_t w = static_cast<size_t>(area.width());
+    cover.assign(w * static_cast<size_t>(area.height()), 0);
+    for (const Placed& p : placed) {
+        const QRect part = QRect(p.x, p.y, p.pixels->width, p.pixels->height).intersected(area);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const uint8_t* from = p.pixels->on.data() + static_cast<size_t>(y - p.y) * p.pixels->width + (part.left() - p.x);
+            uint8_t* to = cover.data() + static_cast<size_t>(y - area.top()) * w + (part.left() - area.left());
+            for (int i = 0; i < part.width(); ++i)
+                to[i] |= from[i];
+        }
+    }
+    const QRgb opaque = colour | 0xFF000000u;
+    for (int y = 0; y < area.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(area.top() + y)) + area.left();
+        const uint8_t* on = cover.data() + static_cast<size_t>(y) * w;
+        if (rop == RasterOp::Xor) {
+            for (size_t i = 0; i < w; ++i)
+                if (on[i])
+                    line[i] = (line[i] ^ colour) | 0xFF000000u;
+        } else {
+            for (size_t i = 0; i < w; ++i)
+                if (on[i])
+                    line[i] = opaque;
+        }
+    }
+    return true;
+}
+
+// A transparent image of at least this size for the shapes drawn in XOR,
+// one per thread and kept from call to call, with the part of that size
+// cleared.
+QImage& XorLayer(QSize size) {
+    thread_local QImage layer;
+    if (layer.width() < size.width() || layer.height() < size.height())
+        layer = QImage(std::max(layer.width(), size.width()), std::max(layer.height(), size.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height() && !layer.isNull(); ++y)
+        std::memset(layer.scanLine(y), 0, static_cast<size_t>(size.width()) * sizeof(QRgb));
+    return layer;
+}
+
 }  // namespace
 
 QString SubstituteFontFamily(const char* classicFace) {
@@ -258,10 +483,11 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
     if (area.isEmpty())
         return;
     // Everything the call draws lands on a transparent layer first (in copy
-    // mode, unsmoothed), so that overlapping parts count once; the layer is
-    // then made strictly opaque-or-empty and XOR-ed in.
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    // mode, unsmoothed), so that overlapping parts count once; the layer's
+    // strictly opaque pixels are then XOR-ed in.
+    QImage& layer = XorLayer(area.size());
+    if (layer.isNull())
+        return;
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing, false);
@@ -272,14 +498,26 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
         lp.setFont(state_.font);
         draw(lp);
     }
-    for (int y = 0; y < layer.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        for (int x = 0; x < layer.width(); ++x)
-            line[x] = qAlpha(line[x]) >= 128 ? (qUnpremultiply(line[x]) | 0xFF000000u) : 0u;
+    auto opaqueOf = [](QRgb pixel) { return qAlpha(pixel) >= 128 ? (qUnpremultiply(pixel) | 0xFF000000u) : 0u; };
+    if (image_->format() == QImage::Format_RGB32 && image_->isDetached()) {
+        for (int y = 0; y < area.height(); ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            QRgb* to = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y)) + area.left();
+            for (int x = 0; x < area.width(); ++x)
+                if (const QRgb source = opaqueOf(from[x]))
+                    to[x] = (to[x] ^ source) | 0xFF000000u;
+        }
+        return;
+    }
+    QImage part = layer.copy(0, 0, area.width(), area.height());
+    for (int y = 0; y < part.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            line[x] = opaqueOf(line[x]);
     }
     const QTransform viewport = painter_.transform();
     painter_.resetTransform();
-    painter_.drawImage(area.topLeft(), layer);
+    painter_.drawImage(area.topLeft(), part);
     painter_.setTransform(viewport);
 }
 
@@ -704,6 +942,15 @@ QSize Dc::TextExtent(const QString& text) const {
 
 void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     if (text.isEmpty() || !painter_.isActive() || state_.brush.style() == Qt::NoBrush)
+        return;
+    // Straight onto the image's pixels where the viewport is a whole-pixel
+    // shift and the image holds plain 32-bit pixels.
+    const QTransform& viewport = painter_.transform();
+    if (viewport.type() <= QTransform::TxTranslate && viewport.dx() == std::floor(viewport.dx()) &&
+        viewport.dy() == std::floor(viewport.dy()) && image_->format() == QImage::Format_RGB32 &&
+        image_->isDetached() && state_.brush.style() == Qt::SolidPattern &&
+        FillTextPixels(*image_, x + static_cast<int>(viewport.dx()), y + static_cast<int>(viewport.dy()), state_.font,
+                       text, angleTenths, state_.textAlign, state_.brush.color().rgb() & 0x00FFFFFFu, state_.rop))
         return;
     qreal advance = 0;
     QPainterPath path = TextOutline(state_.font, text, &advance);
