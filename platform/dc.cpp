@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QTransform>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <strings.h>
 #include <tuple>
 #include <unordered_map>
@@ -84,6 +86,7 @@ int CellHeightOf(QFont& font, int pixelSize) {
 
 QString Latin1(const char* text) { return text ? QString::fromLatin1(text) : QString(); }
 
+
 // Asking the font database is slow (a font-configuration look-up each
 // time), and every text of a frame asks: answers are kept until the
 // application's fonts change (a font registered or removed).
@@ -112,6 +115,54 @@ bool HasFamily(const QString& family) {
     std::lock_guard<std::mutex> lock(g_familyMutex);
     answers[family] = known;
     return known;
+}
+
+// What sets a text's width besides the text.
+struct WidthFont {
+    QString family;
+    qreal pointSize;
+    int pixelSize;
+    int weight;
+    bool italic;
+    bool kerning;
+    int hinting;
+    int stretch;
+    qreal letterSpacing;
+    qreal wordSpacing;
+    int capitalization;
+    int styleStrategy;
+    bool operator==(const WidthFont&) const = default;
+};
+
+WidthFont WidthFontOf(const QFont& f) {
+    return {f.family(),        f.pointSizeF(),    f.pixelSize(),      f.weight(),       f.italic(),
+            f.kerning(),       f.hintingPreference(), f.stretch(),    f.letterSpacing(), f.wordSpacing(),
+            f.capitalization(), f.styleStrategy()};
+}
+
+// The width QFontMetrics gives a text, kept per thread for the font last
+// asked about: laying a text out costs microseconds, and the tag lines of
+// a view are measured again at every report.
+int TextWidth(const QFont& font, const QString& text) {
+    struct Widths {
+        WidthFont font{};
+        unsigned generation = 0;
+        std::unordered_map<QString, int> of;
+    };
+    constexpr size_t kMaxWidths = 4096;
+    thread_local Widths widths;
+    const WidthFont asked = WidthFontOf(font);
+    if (!(asked == widths.font) || widths.generation != g_fontGeneration.load() || widths.of.size() >= kMaxWidths) {
+        widths.of.clear();
+        widths.font = asked;
+        widths.generation = g_fontGeneration.load();
+    }
+    const auto it = widths.of.find(text);
+    if (it != widths.of.end())
+        return it->second;
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    widths.of.emplace(text, width);
+    return width;
 }
 
 // Glyph outlines by font and character, for the path texts: the outline of
@@ -276,6 +327,21 @@ const GlyphPixels& PixelsAt(FacePixels& face, uint32_t ch, int angleTenths, cons
     return pixels;
 }
 
+// to[i] |= from[i] for n bytes, eight at a time.
+void OrBytes(uint8_t* to, const uint8_t* from, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, to + i, 8);
+        std::memcpy(&b, from + i, 8);
+        a |= b;
+        std::memcpy(to + i, &a, 8);
+    }
+    for (; i < n; ++i)
+        to[i] |= from[i];
+}
+
 // FillTextPath's work on a Format_RGB32 image with a whole-pixel anchor:
 // the covered pixels take the colour, or are XOR-ed with it.  False when
 // the text has a character beyond Latin-1.
@@ -348,25 +414,27 @@ bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, 
     cover.assign(w * static_cast<size_t>(area.height()), 0);
     for (const Placed& p : placed) {
         const QRect part = QRect(p.x, p.y, p.pixels->width, p.pixels->height).intersected(area);
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            const uint8_t* from = p.pixels->on.data() + static_cast<size_t>(y - p.y) * p.pixels->width + (part.left() - p.x);
-            uint8_t* to = cover.data() + static_cast<size_t>(y - area.top()) * w + (part.left() - area.left());
-            for (int i = 0; i < part.width(); ++i)
-                to[i] |= from[i];
-        }
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            OrBytes(cover.data() + static_cast<size_t>(y - area.top()) * w + (part.left() - area.left()),
+                    p.pixels->on.data() + static_cast<size_t>(y - p.y) * p.pixels->width + (part.left() - p.x),
+                    static_cast<size_t>(part.width()));
     }
+    // Eight pixels at a time: most of a text's box is not covered.
     const QRgb opaque = colour | 0xFF000000u;
+    const bool xorOp = rop == RasterOp::Xor;
     for (int y = 0; y < area.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(area.top() + y)) + area.left();
         const uint8_t* on = cover.data() + static_cast<size_t>(y) * w;
-        if (rop == RasterOp::Xor) {
-            for (size_t i = 0; i < w; ++i)
-                if (on[i])
-                    line[i] = (line[i] ^ colour) | 0xFF000000u;
-        } else {
-            for (size_t i = 0; i < w; ++i)
-                if (on[i])
-                    line[i] = opaque;
+        for (size_t i = 0; i < w; i += 8) {
+            const size_t n = std::min<size_t>(8, w - i);
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, on + i, n);
+            if (!chunk)
+                continue;
+            for (size_t k = i; k < i + n; ++k) {
+                const uint32_t mask = 0u - on[k];
+                line[k] = xorOp ? (line[k] ^ (colour & mask)) | 0xFF000000u : (line[k] & ~mask) | (opaque & mask);
+            }
         }
     }
     return true;
@@ -399,9 +467,52 @@ QString SubstituteFontFamily(const char* classicFace) {
     return HasFamily(face) ? face : QString::fromLatin1(kDefaultFamily);
 }
 
+namespace {
+
+// Finished fonts by the face name asked for and the cell: making one costs
+// more than the text it draws.  They are dropped when the application's
+// fonts change (a face may then stand for another family) and when the
+// application object goes, which no font may outlive.
+struct MadeFontKey {
+    std::string face;
+    int cellHeight;
+    bool bold;
+    bool italic;
+    auto operator<=>(const MadeFontKey&) const = default;
+};
+
+std::mutex g_madeFontsMutex;
+unsigned g_madeFontsGeneration = 0;
+
+std::map<MadeFontKey, QFont>& MadeFonts() {
+    static auto* fonts = new std::map<MadeFontKey, QFont>;  // emptied with the application, never destroyed
+    static std::once_flag cleanUp;
+    std::call_once(cleanUp, [] {
+        qAddPostRoutine([] {
+            std::lock_guard<std::mutex> lock(g_madeFontsMutex);
+            MadeFonts().clear();
+        });
+    });
+    return *fonts;
+}
+
+}  // namespace
+
 QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool italic) {
     cellHeight = std::clamp(cellHeight, 1, kMaxCellHeight);
     const bool bold = weight >= 600;
+    const MadeFontKey made{classicFace ? classicFace : "", cellHeight, bold, italic};
+    {
+        std::lock_guard<std::mutex> lock(g_madeFontsMutex);
+        if (g_madeFontsGeneration != g_fontGeneration.load()) {
+            MadeFonts().clear();
+            g_madeFontsGeneration = g_fontGeneration.load();
+        }
+        const auto it = MadeFonts().find(made);
+        if (it != MadeFonts().end())
+            return it->second;
+    }
+    const unsigned generation = g_fontGeneration.load();
     QFont font;
     font.setFamily(SubstituteFontFamily(classicFace));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
@@ -412,29 +523,32 @@ QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool ita
     font.setHintingPreference(QFont::PreferNoHinting);
 
     const auto key = std::make_tuple(font.family(), bold, italic, cellHeight);
+    int px = 0;
     {
         std::lock_guard<std::mutex> lock(g_fontCacheMutex);
         auto it = FontCache().find(key);
-        if (it != FontCache().end()) {
-            font.setPixelSize(it->second);
-            return font;
-        }
+        if (it != FontCache().end())
+            px = it->second;
     }
-
-    // Estimate from a large size, then settle on the largest pixel size
-    // whose cell still fits.  Rounding up makes cells grow unevenly, so walk
-    // both ways; the walks are short and bounded.
-    const int reference = 200;
-    const int referenceCell = CellHeightOf(font, reference);
-    int px = referenceCell > 0 ? std::max(1, cellHeight * reference / referenceCell) : cellHeight;
-    for (int i = 0; i < 64 && px > 1 && CellHeightOf(font, px) > cellHeight; ++i)
-        --px;
-    for (int i = 0; i < 64 && CellHeightOf(font, px + 1) <= cellHeight; ++i)
-        ++px;
+    if (px == 0) {
+        // Estimate from a large size, then settle on the largest pixel size
+        // whose cell still fits.  Rounding up makes cells grow unevenly, so
+        // walk both ways; the walks are short and bounded.
+        const int reference = 200;
+        const int referenceCell = CellHeightOf(font, reference);
+        px = referenceCell > 0 ? std::max(1, cellHeight * reference / referenceCell) : cellHeight;
+        for (int i = 0; i < 64 && px > 1 && CellHeightOf(font, px) > cellHeight; ++i)
+            --px;
+        for (int i = 0; i < 64 && CellHeightOf(font, px + 1) <= cellHeight; ++i)
+            ++px;
+        std::lock_guard<std::mutex> lock(g_fontCacheMutex);
+        FontCache()[key] = px;
+    }
     font.setPixelSize(px);
 
-    std::lock_guard<std::mutex> lock(g_fontCacheMutex);
-    FontCache()[key] = px;
+    std::lock_guard<std::mutex> lock(g_madeFontsMutex);
+    if (generation == g_fontGeneration.load() && g_madeFontsGeneration == generation)
+        MadeFonts().emplace(made, font);
     return font;
 }
 
@@ -895,7 +1009,7 @@ bool Dc::SetBackgroundTransparent(bool transparent) {
 unsigned Dc::SetTextAlign(unsigned align) { return std::exchange(state_.textAlign, align); }
 
 QPoint Dc::TextOrigin(int x, int y, const QString& text) const {
-    const int width = QFontMetrics(state_.font).horizontalAdvance(text);
+    const int width = TextWidth(state_.font, text);
     const CellMetrics cell = CellMetricsOf(state_.font);
     switch (state_.textAlign & kTextAlignHorizontalMask) {
     case kTextAlignCenter: x -= width / 2; break;
@@ -937,7 +1051,7 @@ void Dc::TextOut(int x, int y, const QString& text) {
 QSize Dc::TextExtent(const char* text) const { return TextExtent(Latin1(text)); }
 
 QSize Dc::TextExtent(const QString& text) const {
-    return QSize(QFontMetrics(state_.font).horizontalAdvance(text), CellMetricsOf(state_.font).height());
+    return QSize(TextWidth(state_.font, text), CellMetricsOf(state_.font).height());
 }
 
 void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {

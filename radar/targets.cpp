@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,13 @@ int TrailCurvePoints(const PilotViewBlock& block, int trailPoints, double zoom, 
 
 namespace {
 
+// Feet between two altitudes, held within the int range (the altitudes are
+// what the pilots' clients sent).
+int AltitudeDifference(int a, int b) {
+    const long long difference = static_cast<long long>(a) - b;
+    return static_cast<int>(std::clamp<long long>(difference, -INT_MAX, INT_MAX));
+}
+
 // Marks the pilot and every airborne pilot close to it; a pilot on the
 // ground keeps its flag.
 void ScanForCollisions(int slot) {
@@ -212,13 +220,20 @@ void ScanForCollisions(int slot) {
         PeerRecord& peer = g_peerTable[other];
         if (peer.kind != 'P' || peer.onGround != 0)
             continue;
+        // The cheap tests first: 1,000 ft apart or surely farther than the
+        // ring's distance is no risk whatever the rest says.
+        const double ownLat = own.latitude;
+        const double peerLat = peer.latitude;
+        const int altitudeDifference = AltitudeDifference(own.altitude, peer.altitude);
+        if (!IsCollisionRisk(0, altitudeDifference) || SurelyFartherThan(ownLat, peerLat, kCollisionDistanceMetres))
+            continue;
         char callsign[sizeof peer.callsign + 1];
         CopyText(callsign, peer.callsign);
         if (std::strstr(callsign, kGuestPilotText))
             continue;
-        const double points[6] = {own.latitude, own.longitude, static_cast<double>(own.altitude),
-                                  peer.latitude, peer.longitude, static_cast<double>(peer.altitude)};
-        if (IsCollisionRisk(GetDistance3D(points), own.altitude - peer.altitude)) {
+        const double points[6] = {ownLat, own.longitude, static_cast<double>(own.altitude),
+                                  peerLat, peer.longitude, static_cast<double>(peer.altitude)};
+        if (IsCollisionRisk(GetDistance3D(points), altitudeDifference)) {
             CollisionFlag(peer).store(1, std::memory_order_relaxed);
             conflict = true;
         }
@@ -387,9 +402,7 @@ void CMainGraph::DrawTarget(int slot) {
         colour = onGround ? g_rgbOnGround : g_rgbAirborne;
     } else {
         // The description is longer than the code field: cut it.
-        char description[sizeof peer.aircraftDescription];
-        CopyText(description, peer.aircraftDescription);
-        std::snprintf(code, sizeof code, "%s", description);
+        CopyText(code, peer.aircraftDescription);
         colour = TargetColourOf(squawk, onGround, peer.flightPlan.flightRules);
     }
     if (TargetBlinks(transponder, squawk) && block.m_bBlink == 0)
