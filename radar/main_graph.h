@@ -17,8 +17,8 @@
 // under the lock waits for the UI thread.
 //
 // The host window (the radar view window) implements RadarViewHost, tells
-// the radar its client size with SetClientSize and shows BackBufferCopy
-// when told a frame is ready.  Without a host nothing is drawn; everything
+// the radar its client size with SetClientSize and shows its copy of the
+// back buffer (CopyBackBuffer) when told a frame is ready.  Without a host nothing is drawn; everything
 // else works.
 #pragma once
 
@@ -105,8 +105,13 @@ public:
     void SetHostWindow(RadarViewHost* host);
     // The host window's client size; the next frame is drawn at that size.
     void SetClientSize(int cx, int cy);
-    // A copy of the last frame (Format_RGB32, the client size); null before
+    // The last frame (Format_RGB32, the client size) into `frame`, whose
+    // pixels are its own: nothing is shared with the back buffer, so the
+    // radar's next drawing never has to copy the whole frame first.  The
+    // storage of `frame` is reused when its size fits.  A null image before
     // the first frame.
+    void CopyBackBuffer(QImage* frame);
+    // The same as a new image.
     QImage BackBufferCopy();
 
     // ---- Called by the view window on the UI thread --------------------------
@@ -156,9 +161,10 @@ public:
     // in XOR, each old picture taken away first.
     void DrawTarget(int slot);
     // The symbol glyph turned to the heading, in XOR; drawing it again with
-    // the same values removes it.  Nothing for a null Dc, code or category.
+    // the same values removes it.  Nothing for a null Dc, code, category or
+    // type class.
     void DrawAircraftSymbol(platform::Dc* pDC, const RadarRect& rect, int heading, uint32_t colour,
-                            const char* code, const char* category, int onGround);
+                            const char* code, const char* category, const char* typeClass, int onGround);
     // The red ring around a symbol's box, in XOR.
     void DrawCollisionRing(platform::Dc* pDC, const RadarRect& rect);
     // ---- end of the targets block ------------------------------------------

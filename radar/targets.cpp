@@ -130,7 +130,7 @@ void BuildTagLines(const TagInput& in, TagLines* out) {
     std::snprintf(l4, n, "%s  %.2d:%.2d", in.aircraftType ? in.aircraftType : "", in.etaHours, in.etaMinutes);
 }
 
-SymbolGlyph SymbolGlyphFor(const char* code, const char* category) {
+SymbolGlyph SymbolGlyphFor(const char* code, const char* category, const char* typeClass) {
     SymbolGlyph g{"c", kSymbolFont, 40, 16};
     if (!code)
         return g;
@@ -151,9 +151,14 @@ SymbolGlyph SymbolGlyphFor(const char* code, const char* category) {
         g.glyph = "q";
         return g;
     }
-    switch (category ? category[0] : 0) {
+    // The military groups are what the type lists write into the type
+    // class; the size letters are the aircraft category's.
+    switch (typeClass ? typeClass[0] : 0) {
     case '0': g.glyph = "0"; break;
     case '1': g.glyph = "1"; break;
+    default: break;
+    }
+    switch (category ? category[0] : 0) {
     case 'H': g.size1 = 120; g.size2 = 50; break;
     case 'M': g.size1 = 60; g.size2 = 25; break;
     default: break;
@@ -295,16 +300,14 @@ void CMainGraph::DrawTarget(int slot) {
     char aircraftType[sizeof peer.flightPlan.aircraftType];
     char cruiseLevel[sizeof peer.flightPlan.cruiseLevel];
     char category[sizeof block.m_szSymbolCategory];
+    char typeClass[sizeof block.m_szSymbolTypeClass];
     CopyText(callsign, peer.callsign);
     CopyText(departure, peer.flightPlan.departure);
     CopyText(destination, peer.flightPlan.destination);
     CopyText(aircraftType, peer.flightPlan.aircraftType);
     CopyText(cruiseLevel, peer.flightPlan.cruiseLevel);
-    {
-        char full[sizeof peer.aircraftCategory];
-        CopyText(full, peer.aircraftCategory);
-        std::snprintf(category, sizeof category, "%s", full);
-    }
+    CopyText(category, peer.aircraftCategory);
+    CopyText(typeClass, peer.typeClass);
 
     const int x = RoundToInt(m_dZoom * (lon - m_dCentreLon) * m_dNmPerDegLon);
     const int y = RoundToInt(-(m_dZoom * (lat - m_dCentreLat) * m_dNmPerDegLat));
@@ -387,7 +390,7 @@ void CMainGraph::DrawTarget(int slot) {
 
     if (block.m_bSymbolDrawn) {
         DrawAircraftSymbol(&dc, block.m_rcSymbol, block.m_nSymbolHeading, block.m_rgbSymbol, block.m_szSymbolCode,
-                           block.m_szSymbolCategory, block.m_bSymbolOnGround);
+                           block.m_szSymbolCategory, block.m_szSymbolTypeClass, block.m_bSymbolOnGround);
         block.m_bSymbolDrawn = 0;
     }
     if (block.m_bRingDrawn) {
@@ -409,12 +412,13 @@ void CMainGraph::DrawTarget(int slot) {
         colour = 0x000000;
     const RadarRect symbol{x - kTargetSymbolHalf, y - kTargetSymbolHalf, x + kTargetSymbolHalf,
                            y + kTargetSymbolHalf};
-    DrawAircraftSymbol(&dc, symbol, heading, colour, code, category, onGround);
+    DrawAircraftSymbol(&dc, symbol, heading, colour, code, category, typeClass, onGround);
     block.m_rcSymbol = symbol;
     block.m_nSymbolHeading = heading;
     block.m_rgbSymbol = colour;
     CopyField(block.m_szSymbolCode, code);
     CopyField(block.m_szSymbolCategory, category);
+    CopyField(block.m_szSymbolTypeClass, typeClass);
     block.m_bSymbolOnGround = onGround;
     block.m_bSymbolDrawn = 1;
     if (CollisionFlag(peer).load(std::memory_order_relaxed)) {
@@ -442,10 +446,11 @@ void CMainGraph::DrawTarget(int slot) {
 }
 
 void CMainGraph::DrawAircraftSymbol(platform::Dc* pDC, const RadarRect& rect, int heading, uint32_t colour,
-                                    const char* code, const char* category, int onGround) {
-    if (!pDC || !code || !category)
+                                    const char* code, const char* category, const char* typeClass,
+                                    int onGround) {
+    if (!pDC || !code || !category || !typeClass)
         return;
-    const SymbolGlyph glyph = SymbolGlyphFor(code, category);
+    const SymbolGlyph glyph = SymbolGlyphFor(code, category, typeClass);
     const int a = RoundToInt(glyph.size1 * 0.6);
     const int b = RoundToInt(glyph.size2 * 0.6);
     int height = 24;
@@ -489,7 +494,8 @@ void CMainGraph::ErasePilot(int slot) {
                     DrawTagText(dc, tag);
             if (block.m_bSymbolDrawn)
                 DrawAircraftSymbol(&dc, block.m_rcSymbol, block.m_nSymbolHeading, block.m_rgbSymbol,
-                                   block.m_szSymbolCode, block.m_szSymbolCategory, block.m_bSymbolOnGround);
+                                   block.m_szSymbolCode, block.m_szSymbolCategory, block.m_szSymbolTypeClass,
+                                   block.m_bSymbolOnGround);
             if (block.m_bRingDrawn)
                 DrawCollisionRing(&dc, block.m_rcSymbol);
         }
