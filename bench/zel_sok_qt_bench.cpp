@@ -133,15 +133,9 @@ double ProcessCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// 150 ways with nothing to do: what their idle passes cost the machine.
-void BM_IdleWaysCpu(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<CountingWay>> ways;
-    for (int i = 0; i < count; ++i) {
-        ways.push_back(std::make_unique<CountingWay>(&g_peerTable[i], i));
-        ways.back()->InitBuffers();
-        ways.back()->CreateThread();
-    }
+// The process's CPU time per second of wall time while the benchmark's
+// threads idle, one second per iteration.
+void MeasureIdleCpu(benchmark::State& state) {
     double cpuPerSecond = 0;
     int rounds = 0;
     for (auto _ : state) {
@@ -154,6 +148,18 @@ void BM_IdleWaysCpu(benchmark::State& state) {
     }
     state.counters["cpu_ms_per_s"] = 1000.0 * cpuPerSecond / rounds;
     state.counters["cpu_pct_of_one_core"] = 100.0 * cpuPerSecond / rounds;
+}
+
+// 150 ways with nothing to do: what their idle passes cost the machine.
+void BM_IdleWaysCpu(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CountingWay>> ways;
+    for (int i = 0; i < count; ++i) {
+        ways.push_back(std::make_unique<CountingWay>(&g_peerTable[i], i));
+        ways.back()->InitBuffers();
+        ways.back()->CreateThread();
+    }
+    MeasureIdleCpu(state);
     ways.clear();
 }
 BENCHMARK(BM_IdleWaysCpu)->Arg(150)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -172,18 +178,7 @@ void BM_IdleThreadsReference(benchmark::State& state) {
             while (!stop)
                 wake.wait_for(lock, std::chrono::milliseconds(CZelSok::kTimerPeriodMs));
         });
-    double cpuPerSecond = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        const double cpu0 = ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpuPerSecond += (ProcessCpuSeconds() - cpu0) / wall;
-        ++rounds;
-    }
-    state.counters["cpu_ms_per_s"] = 1000.0 * cpuPerSecond / rounds;
-    state.counters["cpu_pct_of_one_core"] = 100.0 * cpuPerSecond / rounds;
+    MeasureIdleCpu(state);
     {
         std::lock_guard<std::mutex> lock(mutex);
         stop = true;

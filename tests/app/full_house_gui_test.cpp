@@ -20,19 +20,7 @@
 
 namespace {
 
-PeerRecord& PutPilot(int slot, const char* callsign, double lat, double lon, int altitude) {
-    PeerRecord& r = g_peerTable[slot];
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.kind = 'P';
-    CopyField(r.callsign, callsign);
-    r.latitude = lat;
-    r.longitude = lon;
-    r.altitude = altitude;
-    r.groundSpeed = 450;
-    r.squawk = 1200;
-    r.transponderMode = 'N';
-    return r;
-}
+using radartest::PutPilot;
 
 // 150 targets round the centre of the largest real sector file, at zoom 4
 // in a 1024 x 768 view: the picture goes to the test output, and taking

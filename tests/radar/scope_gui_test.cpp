@@ -47,23 +47,7 @@ int CountOnCircle(const QImage& image, uint32_t colour, QPoint centre, double r)
     return n;
 }
 
-// A pilot at the projection centre unless moved, airborne at FL350.
-PeerRecord& PutPilot(int slot, const char* callsign, double lat = 0.0, double lon = 0.0, int altitude = 35000) {
-    PeerRecord& r = g_peerTable[slot];
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.kind = 'P';
-    CopyField(r.callsign, callsign);
-    r.latitude = lat;
-    r.longitude = lon;
-    r.altitude = altitude;
-    r.groundSpeed = 450;
-    r.heading = 90;
-    r.squawk = 1200;
-    r.transponderMode = 'N';
-    CopyField(r.aircraftDescription, "L2J");
-    CopyField(r.aircraftCategory, "M");
-    return r;
-}
+using radartest::PutPilot;
 
 class ScopeTest : public ::testing::Test {
 protected:
