@@ -86,7 +86,6 @@ int CellHeightOf(QFont& font, int pixelSize) {
 
 QString Latin1(const char* text) { return text ? QString::fromLatin1(text) : QString(); }
 
-
 // Asking the font database is slow (a font-configuration look-up each
 // time), and every text of a frame asks: answers are kept until the
 // application's fonts change (a font registered or removed).
@@ -469,10 +468,11 @@ QString SubstituteFontFamily(const char* classicFace) {
 
 namespace {
 
-// Finished fonts by the face name asked for and the cell: making one costs
-// more than the text it draws.  They are dropped when the application's
-// fonts change (a face may then stand for another family) and when the
-// application object goes, which no font may outlive.
+// Finished fonts by the face name asked for and the cell, per thread (two
+// threads never share a font's data): making one costs more than the text
+// it draws.  They are dropped when the application's fonts change (a face
+// may then stand for another family); the main thread's go with the
+// application object, which no font may outlive.
 struct MadeFontKey {
     std::string face;
     int cellHeight;
@@ -481,19 +481,20 @@ struct MadeFontKey {
     auto operator<=>(const MadeFontKey&) const = default;
 };
 
-std::mutex g_madeFontsMutex;
-unsigned g_madeFontsGeneration = 0;
+struct MadeFonts {
+    unsigned generation = 0;
+    std::map<MadeFontKey, QFont> of;
+};
 
-std::map<MadeFontKey, QFont>& MadeFonts() {
-    static auto* fonts = new std::map<MadeFontKey, QFont>;  // emptied with the application, never destroyed
+MadeFonts& ThreadMadeFonts() {
+    thread_local MadeFonts fonts;
     static std::once_flag cleanUp;
-    std::call_once(cleanUp, [] {
-        qAddPostRoutine([] {
-            std::lock_guard<std::mutex> lock(g_madeFontsMutex);
-            MadeFonts().clear();
-        });
-    });
-    return *fonts;
+    std::call_once(cleanUp, [] { qAddPostRoutine([] { ThreadMadeFonts().of.clear(); }); });
+    if (fonts.generation != g_fontGeneration.load()) {
+        fonts.of.clear();
+        fonts.generation = g_fontGeneration.load();
+    }
+    return fonts;
 }
 
 }  // namespace
@@ -501,18 +502,11 @@ std::map<MadeFontKey, QFont>& MadeFonts() {
 QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool italic) {
     cellHeight = std::clamp(cellHeight, 1, kMaxCellHeight);
     const bool bold = weight >= 600;
-    const MadeFontKey made{classicFace ? classicFace : "", cellHeight, bold, italic};
-    {
-        std::lock_guard<std::mutex> lock(g_madeFontsMutex);
-        if (g_madeFontsGeneration != g_fontGeneration.load()) {
-            MadeFonts().clear();
-            g_madeFontsGeneration = g_fontGeneration.load();
-        }
-        const auto it = MadeFonts().find(made);
-        if (it != MadeFonts().end())
-            return it->second;
-    }
-    const unsigned generation = g_fontGeneration.load();
+    MadeFontKey made{classicFace ? classicFace : "", cellHeight, bold, italic};
+    MadeFonts& madeFonts = ThreadMadeFonts();
+    const auto found = madeFonts.of.find(made);
+    if (found != madeFonts.of.end())
+        return found->second;
     QFont font;
     font.setFamily(SubstituteFontFamily(classicFace));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
@@ -545,10 +539,7 @@ QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool ita
         FontCache()[key] = px;
     }
     font.setPixelSize(px);
-
-    std::lock_guard<std::mutex> lock(g_madeFontsMutex);
-    if (generation == g_fontGeneration.load() && g_madeFontsGeneration == generation)
-        MadeFonts().emplace(made, font);
+    madeFonts.of.emplace(std::move(made), font);
     return font;
 }
 
