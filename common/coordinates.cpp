@@ -175,12 +175,14 @@ double DigitsValue(const unsigned char* digits, size_t count) {
     return static_cast<double>(value);
 }
 
-// Text in the usual form (N048.12.34.567: a hemisphere letter, three-digit
-// degrees, '.', ',' or '-' between the fields, and from the thousandths on
-// nothing but up to 15 digits) needs no widening and no rewriting, passes
-// the check and splits into exactly those four fields: its value is read
-// straight off the text.  Anything else goes the long way.
+}  // namespace
+
+// Text in the usual form needs no widening and no rewriting, passes the
+// check and splits into exactly its four fields: its value is read straight
+// off the text.
 bool ReadUsualCoordinate(const char* text, size_t size, double* out) {
+    if (!text || !out || size <= 12)
+        return false;
     constexpr size_t kThousandths = 11;
     constexpr size_t kMaxExactDigits = 15;
     const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
@@ -202,12 +204,10 @@ bool ReadUsualCoordinate(const char* text, size_t size, double* out) {
     return true;
 }
 
-}  // namespace
-
 int ParseCoordinate(char* text, size_t size, double* out) {
     if (!text || size == 0 || !text[0] || !out)
         return kCoordNullArgument;
-    if (size > 12 && ReadUsualCoordinate(text, size, out))
+    if (ReadUsualCoordinate(text, size, out))
         return kCoordOk;
     PadCoordinateDegrees(text, size);
     if (!CheckCoordinateText(text))

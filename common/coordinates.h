@@ -70,6 +70,14 @@ int ParseCoordinate(char* text, size_t size, double* out);
 template <size_t N>
 inline int ParseCoordinate(char (&text)[N], double* out) { return ParseCoordinate(text, N, out); }
 
+// ParseCoordinate's short way, for text in the usual form only (a
+// hemisphere letter, three-digit degrees, '.', ',' or '-' between the
+// fields, and from the thousandths on nothing but up to 15 digits, as in
+// N048.12.34.567), read where it lies: true with the same value and check
+// result ParseCoordinate gives; false for any other text, which it leaves
+// alone.  `size` bounds the text as for ParseCoordinate.
+bool ReadUsualCoordinate(const char* text, size_t size, double* out);
+
 // Normalises the two coordinates of a [FIXES] line (name, latitude,
 // longitude) in place.  The coordinates are the second and third blank-
 // separated words; one that begins with a hemisphere letter gets:

@@ -123,6 +123,8 @@ void CutAtSemicolon(char* text) {
 bool ConvertsToCoordinate(const char* field, double* value) {
     if (!field || !*field || !value)
         return false;
+    if (ReadUsualCoordinate(field, kTokenWidth, value))
+        return true;
     char copy[kTokenWidth];
     const size_t length = strnlen(field, sizeof copy - 1);
     std::memcpy(copy, field, length);
