@@ -75,6 +75,7 @@ int SplitCoordinateFields(CoordFields* fields, const char* text) {
 int SplitTokens(TokenFields* fields, const char* separators, const char* line) {
     if (!fields || !separators || !line)
         return 0;
+    static_assert(kTokenCount % 8 == 0);
     for (int i = 0; i < kTokenCount; i += 8) {
         (*fields)[i][0] = 0;
         (*fields)[i + 1][0] = 0;
@@ -85,7 +86,6 @@ int SplitTokens(TokenFields* fields, const char* separators, const char* line) {
         (*fields)[i + 6][0] = 0;
         (*fields)[i + 7][0] = 0;
     }
-    static_assert(kTokenCount % 8 == 0);
     // Each byte's class: part of a token, a separator, or the end.
     enum : unsigned char { kToken, kSeparator, kEnd };
     unsigned char kind[256] = {kEnd};

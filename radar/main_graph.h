@@ -18,8 +18,8 @@
 //
 // The host window (the radar view window) implements RadarViewHost, tells
 // the radar its client size with SetClientSize and shows its copy of the
-// back buffer (CopyBackBuffer) when told a frame is ready.  Without a host nothing is drawn; everything
-// else works.
+// back buffer (CopyBackBuffer) when told a frame is ready.  Without a host
+// nothing is drawn; everything else works.
 #pragma once
 
 #include "common/way_log_ring.h"

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum ScanState { kScanDone = 0, kScanInBlock = 2 };
+enum ScanState { kScanDone = 0, kScanInBlock = 1 };
 
 void UpperCase(char* text) {
     for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p)
