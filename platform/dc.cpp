@@ -139,28 +139,39 @@ WidthFont WidthFontOf(const QFont& f) {
             f.capitalization(), f.styleStrategy()};
 }
 
-// The width QFontMetrics gives a text, kept per thread for the font last
-// asked about: laying a text out costs microseconds, and the tag lines of
-// a view are measured again at every report.
-int TextWidth(const QFont& font, const QString& text) {
-    struct Widths {
-        WidthFont font{};
-        unsigned generation = 0;
-        std::unordered_map<QString, int> of;
-    };
+// The widths QFontMetrics gives texts, and the font's cell height, kept per
+// thread for the font last asked about: laying a text out costs
+// microseconds, and the tag lines of a view are measured again at every
+// report.
+struct TextSizes {
+    WidthFont font{};
+    unsigned generation = 0;
+    int cellHeight = 0;
+    std::unordered_map<QString, int> widths;
+};
+
+TextSizes& TextSizesOf(const QFont& font) {
     constexpr size_t kMaxWidths = 4096;
-    thread_local Widths widths;
+    thread_local TextSizes sizes;
     const WidthFont asked = WidthFontOf(font);
-    if (!(asked == widths.font) || widths.generation != g_fontGeneration.load() || widths.of.size() >= kMaxWidths) {
-        widths.of.clear();
-        widths.font = asked;
-        widths.generation = g_fontGeneration.load();
+    if (!(asked == sizes.font) || sizes.generation != g_fontGeneration.load()) {
+        sizes.font = asked;
+        sizes.generation = g_fontGeneration.load();
+        sizes.cellHeight = CellMetricsOf(font).height();
+        sizes.widths.clear();
     }
-    const auto it = widths.of.find(text);
-    if (it != widths.of.end())
+    if (sizes.widths.size() >= kMaxWidths)
+        sizes.widths.clear();
+    return sizes;
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+    TextSizes& sizes = TextSizesOf(font);
+    const auto it = sizes.widths.find(text);
+    if (it != sizes.widths.end())
         return it->second;
     const int width = QFontMetrics(font).horizontalAdvance(text);
-    widths.of.emplace(text, width);
+    sizes.widths.emplace(text, width);
     return width;
 }
 
@@ -1042,7 +1053,8 @@ void Dc::TextOut(int x, int y, const QString& text) {
 QSize Dc::TextExtent(const char* text) const { return TextExtent(Latin1(text)); }
 
 QSize Dc::TextExtent(const QString& text) const {
-    return QSize(TextWidth(state_.font, text), CellMetricsOf(state_.font).height());
+    const int width = TextWidth(state_.font, text);
+    return QSize(width, TextSizesOf(state_.font).cellHeight);
 }
 
 void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
