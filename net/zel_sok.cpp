@@ -258,7 +258,9 @@ bool CZelSok::OnIdle(long) {
     const int workEnd = m_bWaited ? m_nSecondAtWait : second;
     m_bWaited = false;
     if (second != m_nLastSecondSeen) {
-        m_nIdleSeconds += (workEnd != m_nLastSecondSeen ? 1 : 0) + (second - workEnd);
+        // (A counter set back counts as one change, as any change did.)
+        const int slept = second - workEnd;
+        m_nIdleSeconds += (workEnd != m_nLastSecondSeen ? 1 : 0) + (slept > 0 ? slept : slept < 0 ? 1 : 0);
         m_nLastSecondSeen = second;
     }
     if (m_nIdleSeconds.load() > limit) {

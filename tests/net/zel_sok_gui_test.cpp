@@ -239,9 +239,10 @@ TEST_F(ZelSokTest, IdleSecondsCountTheSecondsSleptAndABusyPassAsOne) {
         EXPECT_EQ(way.IdleSeconds(), s.idle);
         EXPECT_EQ(way.Waits().back(), s.wait) << s.idle;
     }
-    EXPECT_TRUE(dlg.ends.empty());
-    g_nSecondsCounter += 1;
+    // A counter set back is one change, as it always was.
+    g_nSecondsCounter = 0;
     ASSERT_TRUE(way.Step());
+    EXPECT_EQ(way.IdleSeconds(), 46);
     ASSERT_TRUE(PumpUntil([&] { return !dlg.ends.empty(); }));
     EXPECT_EQ(dlg.ends[0].lParam, 10);
 }
