@@ -615,7 +615,8 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
         draw(lp);
     }
     auto opaqueOf = [](QRgb pixel) { return qAlpha(pixel) >= 128 ? (qUnpremultiply(pixel) | 0xFF000000u) : 0u; };
-    if (image_->format() == QImage::Format_RGB32 && image_->isDetached()) {
+    if (image_->format() == QImage::Format_RGB32 && image_->isDetached() && !painter_.hasClipping() &&
+        painter_.opacity() == 1.0 && painter_.compositionMode() == QPainter::RasterOp_SourceXorDestination) {
         for (int y = 0; y < area.height(); ++y) {
             const QRgb* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
             QRgb* to = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y)) + area.left();
@@ -1061,11 +1062,15 @@ void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     if (text.isEmpty() || !painter_.isActive() || state_.brush.style() == Qt::NoBrush)
         return;
     // Straight onto the image's pixels where the viewport is a whole-pixel
-    // shift and the image holds plain 32-bit pixels.
+    // shift, the image holds plain 32-bit pixels and the painter does no
+    // more than the Dc's own selections say (no clip, full opacity).
     const QTransform& viewport = painter_.transform();
+    const QPainter::CompositionMode mode = state_.rop == RasterOp::Xor ? QPainter::RasterOp_SourceXorDestination
+                                                                       : QPainter::CompositionMode_SourceOver;
     if (viewport.type() <= QTransform::TxTranslate && viewport.dx() == std::floor(viewport.dx()) &&
         viewport.dy() == std::floor(viewport.dy()) && image_->format() == QImage::Format_RGB32 &&
-        image_->isDetached() && state_.brush.style() == Qt::SolidPattern &&
+        image_->isDetached() && state_.brush.style() == Qt::SolidPattern && state_.brush.color().alpha() == 255 &&
+        !painter_.hasClipping() && painter_.opacity() == 1.0 && painter_.compositionMode() == mode &&
         FillTextPixels(*image_, x + static_cast<int>(viewport.dx()), y + static_cast<int>(viewport.dy()), state_.font,
                        text, angleTenths, state_.textAlign, state_.brush.color().rgb() & 0x00FFFFFFu, state_.rop))
         return;
