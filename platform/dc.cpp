@@ -243,7 +243,8 @@ struct GlyphPixels {
     int top = 0;
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> on;  // width x height, 1 where covered
+    int words = 0;               // 64-bit words per row
+    std::vector<uint64_t> rows;  // height x words; bit i of a row: the pixel at left + i is covered
 };
 
 struct GlyphPlace {
@@ -327,29 +328,42 @@ const GlyphPixels& PixelsAt(FacePixels& face, uint32_t ch, int angleTenths, cons
     pixels.top = box.top();
     pixels.width = box.width();
     pixels.height = box.height();
-    pixels.on.resize(static_cast<size_t>(box.width()) * static_cast<size_t>(box.height()));
+    pixels.words = (box.width() + 63) / 64;
+    pixels.rows.assign(static_cast<size_t>(box.height()) * static_cast<size_t>(pixels.words), 0);
     for (int y = 0; y < box.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(fill.constScanLine(y));
+        uint64_t* row = pixels.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.words);
         for (int x = 0; x < box.width(); ++x)
-            pixels.on[static_cast<size_t>(y) * static_cast<size_t>(box.width()) + static_cast<size_t>(x)] =
-                qAlpha(line[x]) >= 128 ? 1 : 0;
+            if (qAlpha(line[x]) >= 128)
+                row[x / 64] |= uint64_t{1} << (x % 64);
     }
     return pixels;
 }
 
-// to[i] |= from[i] for n bytes, eight at a time.
-void OrBytes(uint8_t* to, const uint8_t* from, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t a = 0;
-        uint64_t b = 0;
-        std::memcpy(&a, to + i, 8);
-        std::memcpy(&b, from + i, 8);
-        a |= b;
-        std::memcpy(to + i, &a, 8);
+// Ors a row of bits (`words` words) into a row of `toBits` bits, its bit 0
+// at bit `at` there; bits that fall before bit 0 or from `toBits` on are
+// left out.
+void OrBits(uint64_t* to, int toBits, const uint64_t* from, int words, int at) {
+    const int toWords = (toBits + 63) / 64;
+    for (int j = 0; j < words; ++j) {
+        const uint64_t bits = from[j];
+        const int d = at + 64 * j;
+        if (!bits || d + 64 <= 0)
+            continue;
+        if (d >= toBits)
+            break;
+        if (d < 0) {
+            to[0] |= bits >> -d;
+            continue;
+        }
+        const int word = d / 64;
+        const int shift = d % 64;
+        to[word] |= bits << shift;
+        if (shift && word + 1 < toWords)
+            to[word + 1] |= bits >> (64 - shift);
     }
-    for (; i < n; ++i)
-        to[i] |= from[i];
+    if (toBits % 64)
+        to[toWords - 1] &= (uint64_t{1} << (toBits % 64)) - 1;
 }
 
 // FillTextPath's work on a Format_RGB32 image with a whole-pixel anchor:
@@ -366,7 +380,7 @@ bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, 
         int y;
     };
     thread_local std::vector<Placed> placed;
-    thread_local std::vector<uint8_t> cover;
+    thread_local std::vector<uint64_t> cover;
     placed.clear();
 
     std::lock_guard<std::mutex> lock(g_textPixelsMutex);
@@ -420,30 +434,27 @@ bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, 
         return true;
 
     // Characters that overlap cover their common pixels once.
-    const size_t w = static_cast<size_t>(area.width());
-    cover.assign(w * static_cast<size_t>(area.height()), 0);
+    const int coverWords = (area.width() + 63) / 64;
+    cover.assign(static_cast<size_t>(coverWords) * static_cast<size_t>(area.height()), 0);
     for (const Placed& p : placed) {
-        const QRect part = QRect(p.x, p.y, p.pixels->width, p.pixels->height).intersected(area);
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            OrBytes(cover.data() + static_cast<size_t>(y - area.top()) * w + (part.left() - area.left()),
-                    p.pixels->on.data() + static_cast<size_t>(y - p.y) * p.pixels->width + (part.left() - p.x),
-                    static_cast<size_t>(part.width()));
+        const int top = std::max(p.y, area.top());
+        const int bottom = std::min(p.y + p.pixels->height, area.top() + area.height());
+        for (int y = top; y < bottom; ++y)
+            OrBits(cover.data() + static_cast<size_t>(y - area.top()) * static_cast<size_t>(coverWords), area.width(),
+                   p.pixels->rows.data() + static_cast<size_t>(y - p.y) * static_cast<size_t>(p.pixels->words),
+                   p.pixels->words, p.x - area.left());
     }
-    // Eight pixels at a time: most of a text's box is not covered.
     const QRgb opaque = colour | 0xFF000000u;
     const bool xorOp = rop == RasterOp::Xor;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < area.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(area.top() + y)) + area.left();
-        const uint8_t* on = cover.data() + static_cast<size_t>(y) * w;
-        for (size_t i = 0; i < w; i += 8) {
-            const size_t n = std::min<size_t>(8, w - i);
-            uint64_t chunk = 0;
-            std::memcpy(&chunk, on + i, n);
-            if (!chunk)
-                continue;
-            for (size_t k = i; k < i + n; ++k) {
-                const uint32_t mask = 0u - on[k];
-                line[k] = xorOp ? (line[k] ^ (colour & mask)) | 0xFF000000u : (line[k] & ~mask) | (opaque & mask);
+        QRgb* line = reinterpret_cast<QRgb*>(bits + (area.top() + y) * stride) + area.left();
+        const uint64_t* row = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(coverWords);
+        for (int k = 0; k < coverWords; ++k) {
+            for (uint64_t on = row[k]; on; on &= on - 1) {
+                QRgb& pixel = line[64 * k + std::countr_zero(on)];
+                pixel = xorOp ? (pixel ^ colour) | 0xFF000000u : opaque;
             }
         }
     }
