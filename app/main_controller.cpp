@@ -252,7 +252,7 @@ void MainController::SecondThree() {
         char directory[sizeof g_szSectorPath];
         std::snprintf(name, sizeof name, "%s", g_szSectorShortName);
         std::snprintf(directory, sizeof directory, "%s", g_szSectorPath);
-        g_pMainGraph->LoadSectorFile(name, directory, 0);
+        g_pMainGraph->LoadSectorFileOnThread(name, directory, 0);
     }
 }
 

@@ -1,12 +1,26 @@
-// Drawing cost of a radar view: one full frame (background, range rings,
-// legend, centre mark) followed by the 150 targets of a full peer table,
-// and one target on its own (its old picture removed, the new one drawn).
-//
-// BM_MapFrame draws the frame with the whole map of a real sector file at
-// 1024 x 768, every layer switched on, at zoom 1 and 16 (the first range
-// argument), with or without the 150 targets (the second).  The file is the
-// one QUILL_BENCH_SECTOR names (plain or gzip-compressed), by default the
-// shared argentina.sct.gz; BM_FrameOnly is the same frame without a map.
+// Drawing cost of a radar view at 1024 x 768, zoom 4:
+//   BM_FullFrameWith150Targets       one full frame (background, range rings,
+//                                    legend, centre mark), then the 150
+//                                    targets of a full peer table
+//   BM_FullFrameWith150TargetsOnMap  the same over the map of the sector file
+//                                    QUILL_BENCH_SECTOR names (default: the
+//                                    shared argentina.sct.gz), loaded once,
+//                                    the targets round its centre
+//   BM_MapFrame/zoom/targets         the frame with the whole map of that file,
+//                                    every layer on, at zoom 1 or 16, with or
+//                                    without the 150 targets
+//   BM_FrameOnly                     the frame alone
+//   BM_DrawPilot                     one target on its own (its old picture
+//                                    removed, the new one drawn), the same
+//                                    report again and again
+//   BM_DrawPilotMoving               the same with a report that moves the
+//                                    target (round within some 10 NM) and
+//                                    changes its tag every time
+//   BM_DrawPilotAfterWindowPaint     the same after the window took its copy
+//                                    of the frame (not timed), every time
+//   BM_PlainQPainter150Targets       the reference: plain QPainter drawing 150
+//                                    turned symbols with three-line labels and
+//                                    a trail each, smoothed, in copy mode
 #include "app/own_font.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
@@ -15,6 +29,8 @@
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPolygon>
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -28,26 +44,23 @@
 
 namespace {
 
-// The main view's window, shown and not dragged.
 class Host : public RadarViewHost {
 public:
     bool IsViewShown() const override { return true; }
     void FrameReady() override {}
-    int ViewWindowIndex() const override { return 0; }
 };
 
 const char* const kCodes[] = {"L2J", "L4J", "L1P", "L2T", "H1T", "L3J"};
 
-// 150 pilots round a projection centre.
-void FillTable(double centreLat = 0.0, double centreLon = 0.0) {
+// 150 pilots spread over about 200 x 150 NM round (lat, lon).
+void FillTable(double lat = 0.0, double lon = 0.0) {
     ClearPeerTable();
     for (int slot = 0; slot < MAX_WAYS; ++slot) {
         PeerRecord& r = g_peerTable[slot];
         r.kind = 'P';
         std::snprintf(r.callsign, sizeof r.callsign, "TST%03d", slot);
-        // Spread over about 200 x 150 NM round the centre.
-        r.latitude = centreLat + 1.2 * std::sin(slot * 0.7);
-        r.longitude = centreLon + 2.3 * std::cos(slot * 1.3);
+        r.latitude = lat + 1.2 * std::sin(slot * 0.7);
+        r.longitude = lon + 2.3 * std::cos(slot * 1.3);
         r.altitude = 3000 + (slot * 2417) % 36000;
         r.groundSpeed = 180 + slot % 300;
         r.heading = (slot * 37) % 360;
@@ -79,89 +92,92 @@ std::unique_ptr<CMainGraph> MakeView(Host& host) {
     return graph;
 }
 
+void DrawAll(CMainGraph& graph) {
+    graph.Redraw();
+    for (int slot = 0; slot < MAX_WAYS; ++slot)
+        graph.DrawPilot(slot);
+}
+
 void BM_FullFrameWith150Targets(benchmark::State& state) {
     Host host;
     FillTable();
     auto graph = MakeView(host);
-    for (auto _ : state) {
-        graph->Redraw();
-        for (int slot = 0; slot < MAX_WAYS; ++slot)
-            graph->DrawPilot(slot);
-    }
+    for (auto _ : state)
+        DrawAll(*graph);
 }
 BENCHMARK(BM_FullFrameWith150Targets)->Unit(benchmark::kMillisecond);
 
-void BM_FrameOnly(benchmark::State& state) {
-    Host host;
-    ClearPeerTable();
-    auto graph = MakeView(host);
-    for (auto _ : state)
-        graph->Redraw();
-}
-BENCHMARK(BM_FrameOnly)->Unit(benchmark::kMillisecond);
-
-void BM_DrawPilot(benchmark::State& state) {
-    Host host;
-    FillTable();
-    auto graph = MakeView(host);
-    graph->Redraw();
-    for (int slot = 0; slot < MAX_WAYS; ++slot)
-        graph->DrawPilot(slot);
-    int slot = 1;  // airborne, full block with a flight plan
-    for (auto _ : state)
-        graph->DrawPilot(slot);
-}
-BENCHMARK(BM_DrawPilot)->Unit(benchmark::kMicrosecond);
-
-// The bench's sector file, copied (or decompressed) into a scratch
-// directory, removed at exit.
-struct BenchSector {
-    BenchSector() {
-        const char* source = std::getenv("QUILL_BENCH_SECTOR");
-        if (!source || !*source)
-            source = QUILL_TESTDATA_DIR "/sct/argentina.sct.gz";
+// The benchmark's sector file, written into a scratch directory (a .gz file
+// decompressed) and removed at exit.
+struct ScratchSector {
+    ScratchSector() {
+        const char* named = std::getenv("QUILL_BENCH_SECTOR");
+        const std::string source = named && *named ? named : QUILL_TESTDATA_DIR "/sct/argentina.sct.gz";
         char pattern[] = "/tmp/scope_bench_XXXXXX";
         if (!mkdtemp(pattern))
             return;
-        dir = std::string(pattern) + "/";
-        name = "BENCH.SCT";
-        gzFile in = gzopen(source, "rb");  // reads plain files as they are
-        std::FILE* out = std::fopen((dir + name).c_str(), "wb");
-        if (in && out) {
-            char buffer[65536];
-            int n;
-            while ((n = gzread(in, buffer, sizeof buffer)) > 0)
-                std::fwrite(buffer, 1, static_cast<size_t>(n), out);
-            ok = n == 0;
+        dir = pattern;
+        path = dir + "/bench.sct";
+        gzFile in = gzopen(source.c_str(), "rb");  // plain files are read as they are
+        std::FILE* out = in ? std::fopen(path.c_str(), "wb") : nullptr;
+        if (!out) {
+            if (in)
+                gzclose(in);
+            return;
         }
-        if (in)
-            gzclose(in);
-        if (out)
-            ok = std::fclose(out) == 0 && ok;
-        if (!ok)
-            std::fprintf(stderr, "cannot read the sector file %s\n", source);
+        char buffer[65536];
+        int n;
+        bool written = true;
+        while ((n = gzread(in, buffer, sizeof buffer)) > 0)
+            written = written && std::fwrite(buffer, 1, static_cast<size_t>(n), out) == static_cast<size_t>(n);
+        ok = n == 0 && written;
+        gzclose(in);
+        ok = std::fclose(out) == 0 && ok;
     }
-    ~BenchSector() {
-        std::remove((dir + name).c_str());
-        rmdir(dir.c_str());
+    ~ScratchSector() {
+        if (!path.empty())
+            std::remove(path.c_str());
+        if (!dir.empty())
+            rmdir(dir.c_str());
     }
     std::string dir;
-    std::string name;
+    std::string path;
     bool ok = false;
 };
 
-void BM_MapFrame(benchmark::State& state) {
-    static BenchSector sector;
+void BM_FullFrameWith150TargetsOnMap(benchmark::State& state) {
+    static ScratchSector sector;
     if (!sector.ok) {
-        state.SkipWithError("no sector file");
+        state.SkipWithError("the sector file could not be read");
+        return;
+    }
+    Host host;
+    auto graph = MakeView(host);
+    std::snprintf(g_szDataFilePath, sizeof g_szDataFilePath, "%s/QX.QXT", sector.dir.c_str());  // none there
+    if (!graph->LoadSectorFile("bench.sct", sector.dir.c_str(), 0) || graph->m_tables.info.state != 1) {
+        state.SkipWithError("the sector file has no map");
+        return;
+    }
+    graph->m_dZoom = 4.0;
+    graph->m_dScaleZoom = graph->m_dZoom * graph->m_dScale;
+    FillTable(graph->m_dCentreLat, graph->m_dCentreLon);
+    for (auto _ : state)
+        DrawAll(*graph);
+}
+BENCHMARK(BM_FullFrameWith150TargetsOnMap)->Unit(benchmark::kMillisecond);
+
+void BM_MapFrame(benchmark::State& state) {
+    static ScratchSector sector;
+    if (!sector.ok) {
+        state.SkipWithError("the sector file could not be read");
         return;
     }
     Host host;
     ClearPeerTable();
     auto graph = MakeView(host);
-    std::snprintf(g_szDataFilePath, sizeof g_szDataFilePath, "%smissing.qxt", sector.dir.c_str());
-    if (graph->LoadSectorFile(sector.name.c_str(), sector.dir.c_str(), 0) != 1) {
-        state.SkipWithError("the sector file did not load");
+    std::snprintf(g_szDataFilePath, sizeof g_szDataFilePath, "%s/QX.QXT", sector.dir.c_str());  // none there
+    if (!graph->LoadSectorFile("bench.sct", sector.dir.c_str(), 0) || graph->m_tables.info.state != 1) {
+        state.SkipWithError("the sector file has no map");
         return;
     }
     const bool targets = state.range(1) != 0;
@@ -185,6 +201,101 @@ BENCHMARK(BM_MapFrame)
     ->Args({16, 0})
     ->Args({16, 150})
     ->Unit(benchmark::kMillisecond);
+
+void BM_FrameOnly(benchmark::State& state) {
+    Host host;
+    ClearPeerTable();
+    auto graph = MakeView(host);
+    for (auto _ : state)
+        graph->Redraw();
+}
+BENCHMARK(BM_FrameOnly)->Unit(benchmark::kMillisecond);
+
+// Slot 1: airborne, full block with a flight plan.
+constexpr int kSlot = 1;
+
+void BM_DrawPilot(benchmark::State& state) {
+    Host host;
+    FillTable();
+    auto graph = MakeView(host);
+    DrawAll(*graph);
+    for (auto _ : state)
+        graph->DrawPilot(kSlot);
+}
+BENCHMARK(BM_DrawPilot)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawPilotMoving(benchmark::State& state) {
+    Host host;
+    FillTable();
+    auto graph = MakeView(host);
+    DrawAll(*graph);
+    PeerRecord& r = g_peerTable[kSlot];
+    const double lat = r.latitude;
+    const double lon = r.longitude;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        // Round and round within some 10 NM, on screen.
+        r.latitude = lat + 0.15 * std::sin(step * 0.05);
+        r.longitude = lon + 0.2 * std::cos(step * 0.05);
+        r.altitude = 20000 + (step * 37) % 15000;
+        r.groundSpeed = 250 + step % 200;
+        r.heading = step % 360;
+        graph->DrawPilot(kSlot);
+    }
+}
+BENCHMARK(BM_DrawPilotMoving)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawPilotAfterWindowPaint(benchmark::State& state) {
+    Host host;
+    FillTable();
+    auto graph = MakeView(host);
+    DrawAll(*graph);
+    QImage windowFrame;
+    for (auto _ : state) {
+        state.PauseTiming();
+        graph->CopyBackBuffer(&windowFrame);
+        state.ResumeTiming();
+        graph->DrawPilot(kSlot);
+    }
+}
+BENCHMARK(BM_DrawPilotAfterWindowPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainQPainter150Targets(benchmark::State& state) {
+    QImage image(1024, 768, QImage::Format_RGB32);
+    QFont label(QStringLiteral("DejaVu Sans"));
+    label.setPixelSize(11);
+    QFont symbol(QStringLiteral("Quillantero"));
+    symbol.setPixelSize(24);
+    const QString lines[3] = {QStringLiteral("TST001"), QStringLiteral("FL350C  452"),
+                              QStringLiteral("LFPG \u00BB EGLL")};
+    QPolygon trail;
+    for (int i = 0; i < 10; ++i)
+        trail << QPoint(-i * 6, i * i % 7);
+    for (auto _ : state) {
+        image.fill(0x031114);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int slot = 0; slot < MAX_WAYS; ++slot) {
+            const int x = 512 + static_cast<int>(480 * std::cos(slot * 1.3));
+            const int y = 384 + static_cast<int>(360 * std::sin(slot * 0.7));
+            p.save();
+            p.translate(x, y);
+            p.setPen(QColor(0x6E, 0x6E, 0x00));
+            p.drawPolyline(trail);
+            p.rotate((slot * 37) % 360);
+            p.setPen(QColor(0xE6, 0x10, 0x10));
+            p.setFont(symbol);
+            p.drawText(0, 0, QStringLiteral("c"));
+            p.restore();
+            p.setFont(label);
+            p.setPen(QColor(0x8C, 0xA4, 0x8C));
+            for (int i = 0; i < 3; ++i)
+                p.drawText(x + 20, y - 10 + 12 * i, lines[i]);
+        }
+    }
+}
+BENCHMARK(BM_PlainQPainter150Targets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

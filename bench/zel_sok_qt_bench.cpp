@@ -1,6 +1,7 @@
 // Connection threads: lines per second through one way (bytes sent by a
 // peer on 127.0.0.1, through the socket notices, the receive ring and the
-// line assembler, to the dispatcher), and the CPU time that idle ways cost.
+// line assembler, to the dispatcher), and the CPU time that idle ways cost,
+// beside that of as many plain threads waking once a timer period.
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
@@ -15,6 +16,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <ctime>
 #include <memory>
 #include <netinet/in.h>
@@ -130,15 +133,9 @@ double ProcessCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// 150 ways with nothing to do: what their idle passes cost the machine.
-void BM_IdleWaysCpu(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<CountingWay>> ways;
-    for (int i = 0; i < count; ++i) {
-        ways.push_back(std::make_unique<CountingWay>(&g_peerTable[i], i));
-        ways.back()->InitBuffers();
-        ways.back()->CreateThread();
-    }
+// The process's CPU time per second of wall time while the benchmark's
+// threads idle, one second per iteration.
+void MeasureIdleCpu(benchmark::State& state) {
     double cpuPerSecond = 0;
     int rounds = 0;
     for (auto _ : state) {
@@ -151,9 +148,46 @@ void BM_IdleWaysCpu(benchmark::State& state) {
     }
     state.counters["cpu_ms_per_s"] = 1000.0 * cpuPerSecond / rounds;
     state.counters["cpu_pct_of_one_core"] = 100.0 * cpuPerSecond / rounds;
+}
+
+// 150 ways with nothing to do: what their idle passes cost the machine.
+void BM_IdleWaysCpu(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<CountingWay>> ways;
+    for (int i = 0; i < count; ++i) {
+        ways.push_back(std::make_unique<CountingWay>(&g_peerTable[i], i));
+        ways.back()->InitBuffers();
+        ways.back()->CreateThread();
+    }
+    MeasureIdleCpu(state);
     ways.clear();
 }
 BENCHMARK(BM_IdleWaysCpu)->Arg(150)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: as many plain threads that do nothing but wake once every
+// 1,001 ms, the timers' period, from a condition variable.
+void BM_IdleThreadsReference(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!stop)
+                wake.wait_for(lock, std::chrono::milliseconds(CZelSok::kTimerPeriodMs));
+        });
+    MeasureIdleCpu(state);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+}
+BENCHMARK(BM_IdleThreadsReference)->Arg(150)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "common/coordinates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -157,9 +158,57 @@ int CheckCoordinateText(char* text) {
     return 0;
 }
 
+namespace {
+
+// Degrees, minutes, seconds and thousandths of a second as one angle.
+double CombineFields(double degrees, double minutes, double seconds, double thousandths) {
+    return degrees + minutes * 0.016666666666666666 + seconds * 0.0002777777777777778 +
+           thousandths * 0.001 * 0.0002777777777777778;
+}
+
+// The number the digits make.  Up to 15 digits every step of reading them
+// one by one in double precision is exact, so this is the same value.
+double DigitsValue(const unsigned char* digits, size_t count) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value = value * 10 + (digits[i] - '0');
+    return static_cast<double>(value);
+}
+
+}  // namespace
+
+// Text in the usual form needs no widening and no rewriting, passes the
+// check and splits into exactly its four fields: its value is read straight
+// off the text.
+bool ReadUsualCoordinate(const char* text, size_t size, double* out) {
+    if (!text || !out || size <= 12)
+        return false;
+    constexpr size_t kThousandths = 11;
+    constexpr size_t kMaxExactDigits = 15;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+    if (!IsHemisphereLetter(t[0]) || !IsDigit(t[1]) || !IsDigit(t[2]) || !IsDigit(t[3]) || !IsSeparator(t[4]) ||
+        !IsDigit(t[5]) || !IsDigit(t[6]) || !IsSeparator(t[7]) || !IsDigit(t[8]) || !IsDigit(t[9]) ||
+        !IsSeparator(t[10]) || !IsDigit(t[kThousandths]))
+        return false;
+    const size_t limit = std::min(size, kThousandths + kMaxExactDigits + 1);
+    size_t length = kThousandths + 1;
+    while (length < limit && IsDigit(t[length]))
+        ++length;
+    if (length >= limit || t[length] != 0)
+        return false;
+    g_nCoordErrorCode = kCoordErrorNone;
+    g_chCoordErrorChar = kCoordNoErrorChar;
+    const double value = CombineFields(DigitsValue(t + 1, 3), DigitsValue(t + 5, 2), DigitsValue(t + 8, 2),
+                                       DigitsValue(t + kThousandths, length - kThousandths));
+    *out = IsNegativeHemisphere(t[0]) ? -value : value;
+    return true;
+}
+
 int ParseCoordinate(char* text, size_t size, double* out) {
     if (!text || size == 0 || !text[0] || !out)
         return kCoordNullArgument;
+    if (ReadUsualCoordinate(text, size, out))
+        return kCoordOk;
     PadCoordinateDegrees(text, size);
     if (!CheckCoordinateText(text))
         return kCoordInvalidText;
@@ -180,9 +229,8 @@ int ParseCoordinate(char* text, size_t size, double* out) {
     if (!fields[3][0])
         return kCoordNoThousandths;
 
-    double value = ReadDecimalDigits(fields[0]) + ReadDecimalDigits(fields[1]) * 0.016666666666666666 +
-                   ReadDecimalDigits(fields[2]) * 0.0002777777777777778 +
-                   ReadDecimalDigits(fields[3]) * 0.001 * 0.0002777777777777778;
+    double value = CombineFields(ReadDecimalDigits(fields[0]), ReadDecimalDigits(fields[1]),
+                                 ReadDecimalDigits(fields[2]), ReadDecimalDigits(fields[3]));
     if (negative)
         value = -value;
     *out = value;
@@ -211,6 +259,13 @@ void NormalizeCoordinateText(char* line, size_t size) {
     }
 }
 
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519444445;  // 3.1415926535 / 180
+constexpr double kEarthRadiusM = 6378138.0;
+
+}  // namespace
+
 uint32_t GetDistance3D(const double* points) {
     if (!points)
         return 0;
@@ -218,8 +273,7 @@ uint32_t GetDistance3D(const double* points) {
         if (!std::isfinite(points[i]))
             return kDistanceUnknown;
 
-    constexpr double k = 0.017453292519444445;  // 3.1415926535 / 180
-    constexpr double kEarthRadiusM = 6378138.0;
+    constexpr double k = kRadiansPerDegree;
     constexpr double kFeetToMetres = 0.3048036967377976;
 
     const double lat1 = points[0] * k;
@@ -242,4 +296,13 @@ uint32_t GetDistance3D(const double* points) {
     if (!(metres < 4294967295.0))
         return kDistanceUnknown;
     return static_cast<uint32_t>(metres);
+}
+
+bool SurelyFartherThan(double lat1, double lat2, double metres) {
+    // cos(arc) = sin a sin b + cos a cos b cos(dlon) <= cos(a - b) while
+    // cos a and cos b are not negative.  The margin covers the rounding of
+    // the distance's own computation many times over.
+    if (!(std::fabs(lat1) <= 90.0 && std::fabs(lat2) <= 90.0))
+        return false;
+    return std::fabs(lat1 - lat2) * kRadiansPerDegree * kEarthRadiusM > metres * 1.001 + 1.0;
 }

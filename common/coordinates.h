@@ -70,6 +70,14 @@ int ParseCoordinate(char* text, size_t size, double* out);
 template <size_t N>
 inline int ParseCoordinate(char (&text)[N], double* out) { return ParseCoordinate(text, N, out); }
 
+// ParseCoordinate's short way, for text in the usual form only (a
+// hemisphere letter, three-digit degrees, '.', ',' or '-' between the
+// fields, and from the thousandths on nothing but up to 15 digits, as in
+// N048.12.34.567), read where it lies: true with the same value and check
+// result ParseCoordinate gives; false for any other text, which it leaves
+// alone.  `size` bounds the text as for ParseCoordinate.
+bool ReadUsualCoordinate(const char* text, size_t size, double* out);
+
 // Normalises the two coordinates of a [FIXES] line (name, latitude,
 // longitude) in place.  The coordinates are the second and third blank-
 // separated words; one that begins with a hemisphere letter gets:
@@ -93,3 +101,10 @@ inline void NormalizeCoordinateText(char (&line)[N]) { NormalizeCoordinateText(l
 // the 32-bit range is held at kDistanceUnknown as well.
 inline constexpr uint32_t kDistanceUnknown = 0xFFFFFFFFu;
 uint32_t GetDistance3D(const double* points);
+
+// True when GetDistance3D of two positions at these latitudes (degrees) is
+// sure to be at least `metres`, whatever their longitudes and altitudes:
+// the arc between two points is never shorter than their difference of
+// latitude.  A cheap test that spares the trigonometry for positions far
+// apart; false when it cannot tell (latitudes beyond +-90 degrees, NaN).
+bool SurelyFartherThan(double lat1, double lat2, double metres);

@@ -76,25 +76,39 @@ int SplitCoordinateFields(CoordFields* fields, const char* text) {
 int SplitTokens(TokenFields* fields, const char* separators, const char* line) {
     if (!fields || !separators || !line)
         return 0;
-    for (int i = 0; i < kTokenCount; ++i)
+    static_assert(kTokenCount % 8 == 0);
+    for (int i = 0; i < kTokenCount; i += 8) {
         (*fields)[i][0] = 0;
+        (*fields)[i + 1][0] = 0;
+        (*fields)[i + 2][0] = 0;
+        (*fields)[i + 3][0] = 0;
+        (*fields)[i + 4][0] = 0;
+        (*fields)[i + 5][0] = 0;
+        (*fields)[i + 6][0] = 0;
+        (*fields)[i + 7][0] = 0;
+    }
+    // Each byte's class: part of a token, a separator, or the end.
+    enum : unsigned char { kToken, kSeparator, kEnd };
+    unsigned char kind[256] = {kEnd};
+    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(separators); *s; ++s)
+        kind[*s] = kSeparator;
 
     // Runs of separators count as one and leading ones are skipped; a token
     // is cut to the slot's width, the rest of it is passed over.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
     int n = 0;
     while (n < kTokenCount) {
-        while (*p && IsSeparator(*p, separators))
+        while (kind[*p] == kSeparator)
             ++p;
-        if (!*p)
+        if (kind[*p] == kEnd)
             break;
-        char* slot = (*fields)[n];
-        size_t copied = 0;
-        while (*p && !IsSeparator(*p, separators)) {
-            if (copied < static_cast<size_t>(kTokenWidth - 1))
-                slot[copied++] = static_cast<char>(*p);
+        const unsigned char* begin = p;
+        while (kind[*p] == kToken)
             ++p;
-        }
+        const size_t length = static_cast<size_t>(p - begin);
+        const size_t copied = length < static_cast<size_t>(kTokenWidth - 1) ? length : kTokenWidth - 1;
+        char* slot = (*fields)[n];
+        std::memcpy(slot, begin, copied);
         slot[copied] = 0;
         ++n;
     }

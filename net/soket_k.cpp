@@ -464,8 +464,16 @@ int CSoketK::GetRxFillPercent() const {
 int CSoketK::WriteSendRing(const void* data, size_t size) {
     if (size > UINT32_MAX)
         return kRingFull;
-    std::lock_guard<std::mutex> lock(m_txLock);
-    return RingWrite(m_txRing, data, static_cast<uint32_t>(size));
+    int result;
+    {
+        std::lock_guard<std::mutex> lock(m_txLock);
+        result = RingWrite(m_txRing, data, static_cast<uint32_t>(size));
+    }
+    // A line another thread queued goes out at once: the owning thread may
+    // be asleep until its next timer.
+    if (result == kRingStored && Id() != 0 && platform::CurrentThreadId() != Id())
+        platform::PostThreadMessage(Id(), msg::WM_THREAD_WAKE);
+    return result;
 }
 
 uint32_t CSoketK::SendRingFill() const { return RingFill(m_txRing); }

@@ -223,7 +223,18 @@ bool CZelSok::PreTranslateMessage(const platform::Message& m) {
 
 // --- The idle pass ------------------------------------------------------------
 
-void CZelSok::SleepIdle() { WaitForMessage(std::chrono::milliseconds(50)); }
+void CZelSok::WaitIdle(uint32_t now, int timeoutLimit) {
+    // Until a message comes (a socket notice, a line to send, a close) or
+    // the one-second timers are due; in the last seconds before the time-out
+    // the seconds counter is looked at as often as it always was, so that
+    // the way closes as soon as its time is up.
+    uint32_t wait = kTimerPeriodMs - (now - m_dwLastTimerTick);
+    if (m_nIdleSeconds.load() + kTimeoutWatchSeconds > timeoutLimit && wait > kTimeoutWatchMs)
+        wait = kTimeoutWatchMs;
+    m_nSecondAtWait = g_nSecondsCounter.load();
+    m_bWaited = true;
+    IdleWait(std::chrono::milliseconds(wait));
+}
 
 bool CZelSok::OnIdle(long) {
     if (m_startJob) {
@@ -231,21 +242,24 @@ bool CZelSok::OnIdle(long) {
         m_startJob = nullptr;
         job(*this);
     }
-    if (m_bEnded) {
-        SleepIdle();
-        return true;
-    }
+    if (m_bEnded)
+        return false;  // nothing more to do but end: sleep until a message
     if (m_bClosing) {
         ClosingPass();
         return true;
     }
 
     // A silent way times out: 90 s once connected (or waiting for its
-    // tunnel), 45 s before.
+    // tunnel), 45 s before.  Every second the counter moved on while the
+    // way waited counts; the seconds a long pass kept it busy count as one.
     const int limit = (IsConnected() || TunnelId() != 0) ? kTimeoutConnected : kTimeoutNotConnected;
     const int second = g_nSecondsCounter.load();
+    const int workEnd = m_bWaited ? m_nSecondAtWait : second;
+    m_bWaited = false;
     if (second != m_nLastSecondSeen) {
-        ++m_nIdleSeconds;
+        // (A counter set back counts as one change, as any change did.)
+        const int slept = second - workEnd;
+        m_nIdleSeconds += (workEnd != m_nLastSecondSeen ? 1 : 0) + (slept > 0 ? slept : slept < 0 ? 1 : 0);
         m_nLastSecondSeen = second;
     }
     if (m_nIdleSeconds.load() > limit) {
@@ -280,7 +294,7 @@ bool CZelSok::OnIdle(long) {
         m_dwLastTimerTick = now;
         OnSecondTick();
     }
-    SleepIdle();
+    WaitIdle(now, limit);
     return true;
 }
 

@@ -5,6 +5,8 @@
 // work happens in the idle pass: receive into the receive ring, assemble
 // lines and dispatch them, flush the send ring, count the one-second timers,
 // time out a silent way, and end the way with one notice to the main window.
+// An idle way sleeps until a message wakes it (every socket notice, queued
+// line and close comes as one) or its one-second timers are due.
 //
 // Threads: the way's own thread runs the idle pass, the dispatcher and the
 // timers.  Other threads only post thread messages to it, write lines into
@@ -20,6 +22,7 @@
 #include "common/way_log_ring.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -52,6 +55,11 @@ public:
     static constexpr int kReceiveMax = 4000;
     // Milliseconds between two runs of the one-second timers.
     static constexpr uint32_t kTimerPeriodMs = 1001;
+    // In its last seconds before the time-out an idle way looks at the
+    // seconds counter this often (the counter may move on by as much as
+    // that many seconds while the way waits for its timers).
+    static constexpr int kTimeoutWatchSeconds = 3;
+    static constexpr uint32_t kTimeoutWatchMs = 50;
     // Milliseconds a send may make no progress before the way is dropped.
     static constexpr int kSendStallMs = 10000;
 
@@ -180,6 +188,9 @@ protected:
     // Connects this way's socket (a server's "SWITCH_NODE", a tunnel the
     // node asks for); tests replace it.
     virtual int ConnectWay(const char* host, uint16_t port) { return Connect(host, port); }
+    // The idle pass's sleep: until a message is posted or `wait` has passed;
+    // tests replace it.
+    virtual void IdleWait(std::chrono::milliseconds wait) { WaitForMessage(wait); }
 
     ColonFields& Fields() { return m_pFields->fields; }
     uint32_t Now() const { return m_tick ? m_tick() : DefaultTick(); }
@@ -206,7 +217,8 @@ private:
     void FlushSendRing();
     void NotifyPendingLog();
     void ClosingPass();
-    void SleepIdle();
+    // The idle pass's sleep (now: the tick the pass read).
+    void WaitIdle(uint32_t now, int timeoutLimit);
     void LogThreadEvent(const char* what);
 
     std::atomic<int> m_bKeepAlive{1};
@@ -219,6 +231,8 @@ private:
     char m_szDropReason[1024] = {};
     std::atomic<int> m_nIdleSeconds{0};
     int m_nLastSecondSeen = 0;
+    int m_nSecondAtWait = 0;                 // the seconds counter as the last idle wait began
+    bool m_bWaited = false;                  // the last pass ended in an idle wait
     uint32_t m_dwLastTimerTick = 0;
     uint32_t m_dwSendStallSince = 0;
     bool m_bSendStalled = false;

@@ -2,17 +2,23 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <strings.h>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #ifdef __SSE2__
@@ -115,6 +121,65 @@ bool HasFamily(const QString& family) {
     return known;
 }
 
+// What sets a text's width besides the text.
+struct WidthFont {
+    QString family;
+    qreal pointSize;
+    int pixelSize;
+    int weight;
+    bool italic;
+    bool kerning;
+    int hinting;
+    int stretch;
+    qreal letterSpacing;
+    qreal wordSpacing;
+    int capitalization;
+    int styleStrategy;
+    bool operator==(const WidthFont&) const = default;
+};
+
+WidthFont WidthFontOf(const QFont& f) {
+    return {f.family(),        f.pointSizeF(),    f.pixelSize(),      f.weight(),       f.italic(),
+            f.kerning(),       f.hintingPreference(), f.stretch(),    f.letterSpacing(), f.wordSpacing(),
+            f.capitalization(), f.styleStrategy()};
+}
+
+// The widths QFontMetrics gives texts, and the font's cell height, kept per
+// thread for the font last asked about: laying a text out costs
+// microseconds, and the tag lines of a view are measured again at every
+// report.
+struct TextSizes {
+    WidthFont font{};
+    unsigned generation = 0;
+    int cellHeight = 0;
+    std::unordered_map<QString, int> widths;
+};
+
+TextSizes& TextSizesOf(const QFont& font) {
+    constexpr size_t kMaxWidths = 4096;
+    thread_local TextSizes sizes;
+    const WidthFont asked = WidthFontOf(font);
+    if (!(asked == sizes.font) || sizes.generation != g_fontGeneration.load()) {
+        sizes.font = asked;
+        sizes.generation = g_fontGeneration.load();
+        sizes.cellHeight = CellMetricsOf(font).height();
+        sizes.widths.clear();
+    }
+    if (sizes.widths.size() >= kMaxWidths)
+        sizes.widths.clear();
+    return sizes;
+}
+
+int TextWidth(const QFont& font, const QString& text) {
+    TextSizes& sizes = TextSizesOf(font);
+    const auto it = sizes.widths.find(text);
+    if (it != sizes.widths.end())
+        return it->second;
+    const int width = QFontMetrics(font).horizontalAdvance(text);
+    sizes.widths.emplace(text, width);
+    return width;
+}
+
 // Glyph outlines by font and character, for the path texts: the outline of
 // a text is its characters' outlines side by side (kerning is off).
 struct GlyphOutline {
@@ -165,6 +230,255 @@ QPainterPath TextOutline(const QFont& font, const QString& text, qreal* width) {
     return path;
 }
 
+// ---------------------------------------------------------------- text pixels
+//
+// A text's filled outline is the union of its characters' outlines, each
+// at the place its advances and the text's turn give it.  The pixels one
+// character's outline covers at such a place (its angle and the fraction
+// of a pixel it stands off the whole-pixel grid) are worked out once, with
+// the same unsmoothed fill the outline gets, and kept: a text is then drawn
+// (and drawn again to take it away under XOR) by setting those pixels,
+// without building or filling any outline.  Narrow texts only, which is
+// every text the program draws this way.
+
+// The pixels of one character's outline at one place, relative to the whole
+// pixel it stands on.
+struct GlyphPixels {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int words = 0;               // 64-bit words per row
+    std::vector<uint64_t> rows;  // height x words; bit i of a row: the pixel at left + i is covered
+};
+
+struct GlyphPlace {
+    uint32_t ch;
+    int32_t angleTenths;
+    uint64_t fractionX;  // the bits of the fractions
+    uint64_t fractionY;
+    bool operator==(const GlyphPlace&) const = default;
+};
+
+struct GlyphPlaceHash {
+    size_t operator()(const GlyphPlace& p) const {
+        uint64_t h = p.ch * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(p.angleTenths);
+        h = (h ^ p.fractionX) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ p.fractionY) * 0xC4CEB9FE1A85EC53ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+// One font's characters and the pixels of their outlines at the places
+// they have been drawn at.
+struct FacePixels {
+    CellMetrics cell{};
+    bool known[256] = {};
+    qreal advance[256] = {};
+    QPainterPath outline[256];
+    std::unordered_map<GlyphPlace, GlyphPixels, GlyphPlaceHash> places;
+};
+
+// Places kept per font before they are forgotten and made again.
+constexpr size_t kMaxGlyphPlaces = 32768;
+
+std::mutex g_textPixelsMutex;
+
+// Under g_textPixelsMutex.
+FacePixels& FacePixelsOf(const QFont& font) {
+    using Key = std::tuple<QString, int, bool, bool>;
+    static std::map<Key, std::unique_ptr<FacePixels>> faces;
+    static unsigned generation = 0;
+    if (generation != g_fontGeneration.load()) {
+        faces.clear();
+        generation = g_fontGeneration.load();
+    }
+    std::unique_ptr<FacePixels>& face = faces[Key(font.family(), font.pixelSize(), font.bold(), font.italic())];
+    if (!face) {
+        face = std::make_unique<FacePixels>();
+        face->cell = CellMetricsOf(font);
+    }
+    return *face;
+}
+
+void LearnCharacter(FacePixels& face, const QFont& font, uint32_t ch) {
+    if (face.known[ch])
+        return;
+    const GlyphOutline glyph = OutlineOf(font, QChar(static_cast<char16_t>(ch)));
+    face.outline[ch] = glyph.path;
+    face.advance[ch] = glyph.advance;
+    face.known[ch] = true;
+}
+
+const GlyphPixels& PixelsAt(FacePixels& face, uint32_t ch, int angleTenths, const QTransform& turn, QPointF fraction) {
+    const GlyphPlace place{ch, angleTenths, std::bit_cast<uint64_t>(fraction.x()), std::bit_cast<uint64_t>(fraction.y())};
+    auto found = face.places.find(place);
+    if (found != face.places.end())
+        return found->second;
+    GlyphPixels& pixels = face.places[place];
+    QPainterPath placed = turn.map(face.outline[ch]).translated(fraction);
+    placed.setFillRule(Qt::WindingFill);
+    const QRect box = placed.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    QImage fill(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (fill.isNull())
+        return pixels;
+    fill.fill(Qt::transparent);
+    {
+        QPainter p(&fill);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setTransform(QTransform::fromTranslate(-box.left(), -box.top()));
+        p.fillPath(placed, QBrush(Qt::white));
+    }
+    pixels.left = box.left();
+    pixels.top = box.top();
+    pixels.width = box.width();
+    pixels.height = box.height();
+    pixels.words = (box.width() + 63) / 64;
+    pixels.rows.assign(static_cast<size_t>(box.height()) * static_cast<size_t>(pixels.words), 0);
+    for (int y = 0; y < box.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(fill.constScanLine(y));
+        uint64_t* row = pixels.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels.words);
+        for (int x = 0; x < box.width(); ++x)
+            if (qAlpha(line[x]) >= 128)
+                row[x / 64] |= uint64_t{1} << (x % 64);
+    }
+    return pixels;
+}
+
+// Ors a row of bits (`words` words) into a row of `toBits` bits, its bit 0
+// at bit `at` there; bits that fall before bit 0 or from `toBits` on are
+// left out.
+void OrBits(uint64_t* to, int toBits, const uint64_t* from, int words, int at) {
+    const int toWords = (toBits + 63) / 64;
+    for (int j = 0; j < words; ++j) {
+        const uint64_t bits = from[j];
+        const int d = at + 64 * j;
+        if (!bits || d + 64 <= 0)
+            continue;
+        if (d >= toBits)
+            break;
+        if (d < 0) {
+            to[0] |= bits >> -d;
+            continue;
+        }
+        const int word = d / 64;
+        const int shift = d % 64;
+        to[word] |= bits << shift;
+        if (shift && word + 1 < toWords)
+            to[word + 1] |= bits >> (64 - shift);
+    }
+    if (toBits % 64)
+        to[toWords - 1] &= (uint64_t{1} << (toBits % 64)) - 1;
+}
+
+// FillTextPath's work on a Format_RGB32 image with a whole-pixel anchor:
+// the covered pixels take the colour, or are XOR-ed with it.  False when
+// the text has a character beyond Latin-1.
+bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, const QString& text, int angleTenths,
+                    unsigned textAlign, QRgb colour, RasterOp rop) {
+    for (QChar ch : text)
+        if (ch.unicode() > 0xFF)
+            return false;
+    struct Placed {
+        const GlyphPixels* pixels;
+        int x;
+        int y;
+    };
+    thread_local std::vector<Placed> placed;
+    thread_local std::vector<uint64_t> cover;
+    placed.clear();
+
+    std::lock_guard<std::mutex> lock(g_textPixelsMutex);
+    FacePixels& face = FacePixelsOf(font);
+    if (face.places.size() >= kMaxGlyphPlaces)
+        face.places.clear();
+    qreal advance = 0;
+    for (QChar ch : text) {
+        LearnCharacter(face, font, ch.unicode());
+        advance += face.advance[ch.unicode()];
+    }
+    // The text's own frame, as FillTextPath sets it: baseline-left at the
+    // origin, shifted so the reference point falls on the origin.
+    const int width = qRound(advance);
+    int dx = 0;
+    switch (textAlign & kTextAlignHorizontalMask) {
+    case kTextAlignCenter: dx = -(width / 2); break;
+    case kTextAlignRight: dx = -width; break;
+    default: break;
+    }
+    int dy = 0;
+    switch (textAlign & kTextAlignVerticalMask) {
+    case kTextAlignTop: dy = face.cell.ascent; break;
+    case kTextAlignBottom: dy = -face.cell.descent; break;
+    default: break;
+    }
+    QTransform turn;
+    turn.rotate(-angleTenths / 10.0);  // screen y grows downwards
+
+    QRect bounds;
+    qreal x = 0;
+    for (QChar ch : text) {
+        const uint32_t c = ch.unicode();
+        if (!face.outline[c].isEmpty()) {
+            const QPointF offset = turn.map(QPointF(x + dx, dy));
+            const qreal wholeX = std::floor(offset.x());
+            const qreal wholeY = std::floor(offset.y());
+            const GlyphPixels& pixels =
+                PixelsAt(face, c, angleTenths, turn, QPointF(offset.x() - wholeX, offset.y() - wholeY));
+            if (pixels.width > 0) {
+                const Placed p{&pixels, anchorX + static_cast<int>(wholeX) + pixels.left,
+                               anchorY + static_cast<int>(wholeY) + pixels.top};
+                placed.push_back(p);
+                bounds |= QRect(p.x, p.y, pixels.width, pixels.height);
+            }
+        }
+        x += face.advance[c];
+    }
+    const QRect area = bounds.intersected(image.rect());
+    if (area.isEmpty())
+        return true;
+
+    // Characters that overlap cover their common pixels once.
+    const int coverWords = (area.width() + 63) / 64;
+    cover.assign(static_cast<size_t>(coverWords) * static_cast<size_t>(area.height()), 0);
+    for (const Placed& p : placed) {
+        const int top = std::max(p.y, area.top());
+        const int bottom = std::min(p.y + p.pixels->height, area.top() + area.height());
+        for (int y = top; y < bottom; ++y)
+            OrBits(cover.data() + static_cast<size_t>(y - area.top()) * static_cast<size_t>(coverWords), area.width(),
+                   p.pixels->rows.data() + static_cast<size_t>(y - p.y) * static_cast<size_t>(p.pixels->words),
+                   p.pixels->words, p.x - area.left());
+    }
+    const QRgb opaque = colour | 0xFF000000u;
+    const bool xorOp = rop == RasterOp::Xor;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < area.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + (area.top() + y) * stride) + area.left();
+        const uint64_t* row = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(coverWords);
+        for (int k = 0; k < coverWords; ++k) {
+            for (uint64_t on = row[k]; on; on &= on - 1) {
+                QRgb& pixel = line[64 * k + std::countr_zero(on)];
+                pixel = xorOp ? (pixel ^ colour) | 0xFF000000u : opaque;
+            }
+        }
+    }
+    return true;
+}
+
+// A transparent image of at least this size for the shapes drawn in XOR,
+// one per thread and kept from call to call, with the part of that size
+// cleared.
+QImage& XorLayer(QSize size) {
+    thread_local QImage layer;
+    if (layer.width() < size.width() || layer.height() < size.height())
+        layer = QImage(std::max(layer.width(), size.width()), std::max(layer.height(), size.height()),
+                       QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height() && !layer.isNull(); ++y)
+        std::memset(layer.scanLine(y), 0, static_cast<size_t>(size.width()) * sizeof(QRgb));
+    return layer;
+}
+
 }  // namespace
 
 QString SubstituteFontFamily(const char* classicFace) {
@@ -179,9 +493,47 @@ QString SubstituteFontFamily(const char* classicFace) {
     return HasFamily(face) ? face : QString::fromLatin1(kDefaultFamily);
 }
 
+namespace {
+
+// Finished fonts by the face name asked for and the cell, per thread (two
+// threads never share a font's data): making one costs more than the text
+// it draws.  They are dropped when the application's fonts change (a face
+// may then stand for another family); the main thread's go with the
+// application object, which no font may outlive.
+struct MadeFontKey {
+    std::string face;
+    int cellHeight;
+    bool bold;
+    bool italic;
+    auto operator<=>(const MadeFontKey&) const = default;
+};
+
+struct MadeFonts {
+    unsigned generation = 0;
+    std::map<MadeFontKey, QFont> of;
+};
+
+MadeFonts& ThreadMadeFonts() {
+    thread_local MadeFonts fonts;
+    static std::once_flag cleanUp;
+    std::call_once(cleanUp, [] { qAddPostRoutine([] { ThreadMadeFonts().of.clear(); }); });
+    if (fonts.generation != g_fontGeneration.load()) {
+        fonts.of.clear();
+        fonts.generation = g_fontGeneration.load();
+    }
+    return fonts;
+}
+
+}  // namespace
+
 QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool italic) {
     cellHeight = std::clamp(cellHeight, 1, kMaxCellHeight);
     const bool bold = weight >= 600;
+    MadeFontKey made{classicFace ? classicFace : "", cellHeight, bold, italic};
+    MadeFonts& madeFonts = ThreadMadeFonts();
+    const auto found = madeFonts.of.find(made);
+    if (found != madeFonts.of.end())
+        return found->second;
     QFont font;
     font.setFamily(SubstituteFontFamily(classicFace));
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
@@ -192,29 +544,29 @@ QFont MakeCellFont(const char* classicFace, int cellHeight, int weight, bool ita
     font.setHintingPreference(QFont::PreferNoHinting);
 
     const auto key = std::make_tuple(font.family(), bold, italic, cellHeight);
+    int px = 0;
     {
         std::lock_guard<std::mutex> lock(g_fontCacheMutex);
         auto it = FontCache().find(key);
-        if (it != FontCache().end()) {
-            font.setPixelSize(it->second);
-            return font;
-        }
+        if (it != FontCache().end())
+            px = it->second;
     }
-
-    // Estimate from a large size, then settle on the largest pixel size
-    // whose cell still fits.  Rounding up makes cells grow unevenly, so walk
-    // both ways; the walks are short and bounded.
-    const int reference = 200;
-    const int referenceCell = CellHeightOf(font, reference);
-    int px = referenceCell > 0 ? std::max(1, cellHeight * reference / referenceCell) : cellHeight;
-    for (int i = 0; i < 64 && px > 1 && CellHeightOf(font, px) > cellHeight; ++i)
-        --px;
-    for (int i = 0; i < 64 && CellHeightOf(font, px + 1) <= cellHeight; ++i)
-        ++px;
+    if (px == 0) {
+        // Estimate from a large size, then settle on the largest pixel size
+        // whose cell still fits.  Rounding up makes cells grow unevenly, so
+        // walk both ways; the walks are short and bounded.
+        const int reference = 200;
+        const int referenceCell = CellHeightOf(font, reference);
+        px = referenceCell > 0 ? std::max(1, cellHeight * reference / referenceCell) : cellHeight;
+        for (int i = 0; i < 64 && px > 1 && CellHeightOf(font, px) > cellHeight; ++i)
+            --px;
+        for (int i = 0; i < 64 && CellHeightOf(font, px + 1) <= cellHeight; ++i)
+            ++px;
+        std::lock_guard<std::mutex> lock(g_fontCacheMutex);
+        FontCache()[key] = px;
+    }
     font.setPixelSize(px);
-
-    std::lock_guard<std::mutex> lock(g_fontCacheMutex);
-    FontCache()[key] = px;
+    madeFonts.of.emplace(std::move(made), font);
     return font;
 }
 
@@ -334,10 +686,11 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
     if (area.isEmpty())
         return;
     // Everything the call draws lands on a transparent layer first (in copy
-    // mode, unsmoothed), so that overlapping parts count once; the layer is
-    // then made strictly opaque-or-empty and XOR-ed in.
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    // mode, unsmoothed), so that overlapping parts count once; the layer's
+    // strictly opaque pixels are then XOR-ed in.
+    QImage& layer = XorLayer(area.size());
+    if (layer.isNull())
+        return;
     {
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::Antialiasing, false);
@@ -348,14 +701,27 @@ void Dc::Paint(const QRect& bounds, Draw draw) {
         lp.setFont(state_.font);
         draw(lp);
     }
-    for (int y = 0; y < layer.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        for (int x = 0; x < layer.width(); ++x)
-            line[x] = qAlpha(line[x]) >= 128 ? (qUnpremultiply(line[x]) | 0xFF000000u) : 0u;
+    auto opaqueOf = [](QRgb pixel) { return qAlpha(pixel) >= 128 ? (qUnpremultiply(pixel) | 0xFF000000u) : 0u; };
+    if (image_->format() == QImage::Format_RGB32 && image_->isDetached() && !painter_.hasClipping() &&
+        painter_.opacity() == 1.0 && painter_.compositionMode() == QPainter::RasterOp_SourceXorDestination) {
+        for (int y = 0; y < area.height(); ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            QRgb* to = reinterpret_cast<QRgb*>(image_->scanLine(area.top() + y)) + area.left();
+            for (int x = 0; x < area.width(); ++x)
+                if (const QRgb source = opaqueOf(from[x]))
+                    to[x] = (to[x] ^ source) | 0xFF000000u;
+        }
+        return;
+    }
+    QImage part = layer.copy(0, 0, area.width(), area.height());
+    for (int y = 0; y < part.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            line[x] = opaqueOf(line[x]);
     }
     const QTransform viewport = painter_.transform();
     painter_.resetTransform();
-    painter_.drawImage(area.topLeft(), layer);
+    painter_.drawImage(area.topLeft(), part);
     painter_.setTransform(viewport);
 }
 
@@ -753,7 +1119,7 @@ bool Dc::SetBackgroundTransparent(bool transparent) {
 unsigned Dc::SetTextAlign(unsigned align) { return std::exchange(state_.textAlign, align); }
 
 QPoint Dc::TextOrigin(int x, int y, const QString& text) const {
-    const int width = QFontMetrics(state_.font).horizontalAdvance(text);
+    const int width = TextWidth(state_.font, text);
     const CellMetrics cell = CellMetricsOf(state_.font);
     switch (state_.textAlign & kTextAlignHorizontalMask) {
     case kTextAlignCenter: x -= width / 2; break;
@@ -795,11 +1161,25 @@ void Dc::TextOut(int x, int y, const QString& text) {
 QSize Dc::TextExtent(const char* text) const { return TextExtent(Latin1(text)); }
 
 QSize Dc::TextExtent(const QString& text) const {
-    return QSize(QFontMetrics(state_.font).horizontalAdvance(text), CellMetricsOf(state_.font).height());
+    const int width = TextWidth(state_.font, text);
+    return QSize(width, TextSizesOf(state_.font).cellHeight);
 }
 
 void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     if (text.isEmpty() || !painter_.isActive() || state_.brush.style() == Qt::NoBrush)
+        return;
+    // Straight onto the image's pixels where the viewport is a whole-pixel
+    // shift, the image holds plain 32-bit pixels and the painter does no
+    // more than the Dc's own selections say (no clip, full opacity).
+    const QTransform& viewport = painter_.transform();
+    const QPainter::CompositionMode mode = state_.rop == RasterOp::Xor ? QPainter::RasterOp_SourceXorDestination
+                                                                       : QPainter::CompositionMode_SourceOver;
+    if (viewport.type() <= QTransform::TxTranslate && viewport.dx() == std::floor(viewport.dx()) &&
+        viewport.dy() == std::floor(viewport.dy()) && image_->format() == QImage::Format_RGB32 &&
+        image_->isDetached() && state_.brush.style() == Qt::SolidPattern && state_.brush.color().alpha() == 255 &&
+        !painter_.hasClipping() && painter_.opacity() == 1.0 && painter_.compositionMode() == mode &&
+        FillTextPixels(*image_, x + static_cast<int>(viewport.dx()), y + static_cast<int>(viewport.dy()), state_.font,
+                       text, angleTenths, state_.textAlign, state_.brush.color().rgb() & 0x00FFFFFFu, state_.rop))
         return;
     qreal advance = 0;
     QPainterPath path = TextOutline(state_.font, text, &advance);

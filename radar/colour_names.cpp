@@ -20,8 +20,11 @@ const ColorNameEntry g_colorNameTable[kColorNameCount] = {
 uint32_t ResolveMapColor(const char* field, int useSectorFileColors, uint32_t sectionDefault) {
     const char* text = field ? field : "";
     if (!useSectorFileColors) {
+        // Most entries differ in their first letter already.
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        const char first = lower(text[0]);
         for (const ColorNameEntry& entry : g_colorNameTable)
-            if (sector::StartsWithNoCase(text, entry.m_pszName))
+            if (lower(entry.m_pszName[0]) == first && sector::StartsWithNoCase(text, entry.m_pszName))
                 return entry.m_rgb;
         if (sector::StartsWithDigit(text))
             return sector::ReadDigits(text);

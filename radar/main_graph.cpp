@@ -75,9 +75,22 @@ void CMainGraph::SetClientSize(int cx, int cy) {
     m_sizeHost = {cx, cy};
 }
 
-QImage CMainGraph::BackBufferCopy() {
+void CMainGraph::CopyBackBuffer(QImage* frame) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
-    return m_backBuffer;
+    if (m_backBuffer.isNull()) {
+        *frame = QImage();
+        return;
+    }
+    if (frame->size() != m_backBuffer.size() || frame->format() != m_backBuffer.format() || !frame->isDetached())
+        *frame = QImage(m_backBuffer.size(), m_backBuffer.format());
+    if (!frame->isNull())
+        std::memcpy(frame->bits(), m_backBuffer.constBits(), static_cast<size_t>(m_backBuffer.sizeInBytes()));
+}
+
+QImage CMainGraph::BackBufferCopy() {
+    QImage frame;
+    CopyBackBuffer(&frame);
+    return frame;
 }
 
 // ---------------------------------------------------------------- messages
@@ -123,6 +136,17 @@ bool CMainGraph::PreTranslateMessage(const platform::Message& m) {
             ErasePilot(static_cast<int>(m.wParam));
         return true;
     case msg::WM_RADAR_LOAD_SECTOR: {
+        if (m.lParam == kRequestedSectorLoad) {
+            SectorLoadRequest request;
+            {
+                std::lock_guard<std::mutex> lock(m_csLoadRequest);
+                request = m_loadRequest;
+                m_loadRequest.pending = false;
+            }
+            if (request.pending)
+                LoadSectorFile(request.name, request.directory, request.report);
+            return true;
+        }
         std::lock_guard<std::recursive_mutex> lock(m_csView);
         LoadSectorFile(m_szSectorName, m_szSectorDir, 1);
         return true;

@@ -17,16 +17,18 @@
 // under the lock waits for the UI thread.
 //
 // The host window (the radar view window) implements RadarViewHost, tells
-// the radar its client size with SetClientSize and shows BackBufferCopy
-// when told a frame is ready.  Without a host nothing is drawn; everything
-// else works.
+// the radar its client size with SetClientSize and shows its copy of the
+// back buffer (CopyBackBuffer) when told a frame is ready.  Without a host
+// nothing is drawn; everything else works.
 #pragma once
 
 #include "common/way_log_ring.h"
 #include "platform/dc.h"
 #include "platform/message_thread.h"
 #include "radar/pilot_view_block.h"
+#include "radar/point_names.h"
 #include "radar/projection.h"
+#include "radar/sector_line_index.h"
 #include "radar/sector_records.h"
 #include "radar/view_ids.h"
 
@@ -82,6 +84,9 @@ public:
 // to the main window as it ends; wParam is the address of its pointer
 // global.
 inline constexpr intptr_t kRadarStopCode = -9000;
+// lParam of a WM_RADAR_LOAD_SECTOR that runs the load LoadSectorFileOnThread
+// asked for (without it the view reloads its own file with reports).
+inline constexpr intptr_t kRequestedSectorLoad = 1;
 
 // The line buffer of the sector reader: at most 1,023 characters and a NUL.
 inline constexpr size_t kSectorLineSize = 1024;
@@ -119,8 +124,13 @@ public:
     void SetHostWindow(RadarViewHost* host);
     // The host window's client size; the next frame is drawn at that size.
     void SetClientSize(int cx, int cy);
-    // A copy of the last frame (Format_RGB32, the client size); null before
+    // The last frame (Format_RGB32, the client size) into `frame`, whose
+    // pixels are its own: nothing is shared with the back buffer, so the
+    // radar's next drawing never has to copy the whole frame first.  The
+    // storage of `frame` is reused when its size fits.  A null image before
     // the first frame.
+    void CopyBackBuffer(QImage* frame);
+    // The same as a new image.
     QImage BackBufferCopy();
 
     // ---- Called by the view window on the UI thread --------------------------
@@ -170,9 +180,10 @@ public:
     // in XOR, each old picture taken away first.
     void DrawTarget(int slot);
     // The symbol glyph turned to the heading, in XOR; drawing it again with
-    // the same values removes it.  Nothing for a null Dc, code or category.
+    // the same values removes it.  Nothing for a null Dc, code, category or
+    // type class.
     void DrawAircraftSymbol(platform::Dc* pDC, const RadarRect& rect, int heading, uint32_t colour,
-                            const char* code, const char* category, int onGround);
+                            const char* code, const char* category, const char* typeClass, int onGround);
     // The red ring around a symbol's box, in XOR.
     void DrawCollisionRing(platform::Dc* pDC, const RadarRect& rect);
     // ---- end of the targets block ------------------------------------------
@@ -192,6 +203,10 @@ public:
     // adds the hint about a missing data file.  Runs under the view lock.
     // 1 when the file is in memory.
     int LoadSectorFile(const char* name, const char* directory, int report);
+    // The same load, run by the radar's own thread so that the caller (the
+    // UI thread at start-up) goes on at once; run here when the thread does
+    // not run.  A later request before the thread gets to it replaces it.
+    void LoadSectorFileOnThread(const char* name, const char* directory, int report);
     // The load's first steps, apart: the view's file names from name and
     // directory (a '/' is added to a directory without one).  0 when either
     // is empty or the path does not fit.
@@ -328,7 +343,8 @@ public:
     // not normalised: -90 up to 270), on the [INFO] projection.
     int ComputeRunwayHeading(double lat1, double lon1, double lat2, double lon2) const;
     // The first airport, VOR, NDB or fix (in that order) named `name`,
-    // compared without regard to case: 1 with its position, else 0.
+    // compared without regard to case: 1 with its position, else 0.  Under
+    // the view lock.
     int FindPointByName(const char* name, double* lat, double* lon) const;
 
     // ---- The view's log ------------------------------------------------------
@@ -383,15 +399,32 @@ public:
     const char* m_pDefineCursor = nullptr;
     char m_szLine[kSectorLineSize];
 
-    // The section scan of BeginSectionScan / NextSectionLine.
+    // The load LoadSectorFileOnThread hands to the thread (own lock, so the
+    // caller never waits for a frame).
+    struct SectorLoadRequest {
+        bool pending = false;
+        char name[260];
+        char directory[260];
+        int report = 0;
+    };
+    std::mutex m_csLoadRequest;
+    SectorLoadRequest m_loadRequest;
+
+    // The text's lines, read once per load (SectorLines), and the section
+    // scan of BeginSectionScan / NextSectionLine over them: the next line of
+    // the block and the line that ends the block.
+    SectorLineIndex m_lineIndex;
     char m_szScanHeader[64];
     int m_nScanState = 0;
     int m_bScanBlockFirst = 0;
+    int32_t m_nScanLine = 0;
+    int32_t m_nScanBlockEnd = 0;
 
     SectorTables m_tables;
     // The map painters' caches beside the tables (made on first use).
     MapLayerCaches& MapCaches();
     std::unique_ptr<MapLayerCaches> m_pMapCaches;
+    mutable PointNameIndex m_pointNames;         // FindPointByName's index of the tables
 
     // 150 pilot slots, then the point readout's block.
     PilotViewBlock m_pilotViews[kPilotViewBlocks];
@@ -404,4 +437,17 @@ private:
     void ViewLogVa(bool newLine, const char* format, va_list args);
     void LogLoadFailure(int report, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ReportNoText(const char* code);
+    // The report line of a physical line number: data-file lines count from
+    // the start of the data file.
+    int32_t ReportLineOf(int32_t lineNo) const;
+    // The index of the text in memory (built on first use), or null when no
+    // text is ready.
+    const SectorLineIndex* SectorLines();
+    // The reader's fields as reading up to line i, or up to the end of the
+    // text, leaves them.
+    void TakeIndexedLine(const SectorLineIndex& index, int32_t i);
+    void TakeIndexEnd(const SectorLineIndex& index);
+    // Looks for the scan's header from line `from` on: true and the block
+    // after it, or false with the scan done.
+    bool SeekSectionHeader(const SectorLineIndex& index, int32_t from);
 };

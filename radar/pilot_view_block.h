@@ -31,7 +31,8 @@ struct PilotViewBlock {
     int m_nSymbolHeading;                          // degrees
     uint32_t m_rgbSymbol;
     char m_szSymbolCode[8];                        // description code drawn ("STB" standby)
-    char m_szSymbolCategory[8];
+    char m_szSymbolCategory[8];                    // aircraft category drawn (the size letter)
+    char m_szSymbolTypeClass[8];                   // type class drawn (the military groups)
     int m_bSymbolOnGround;
     int m_nScreenX;                                // relative to the view origin
     int m_nScreenY;

@@ -246,7 +246,7 @@ void CSecondViewDlg::paintEvent(QPaintEvent*) {
         // is asked again shortly; meanwhile the last frame stays.
         std::unique_lock<std::recursive_mutex> lock(radar->m_csView, std::try_to_lock);
         if (lock.owns_lock())
-            m_lastFrame = radar->m_backBuffer;
+            radar->CopyBackBuffer(&m_lastFrame);
         else
             QTimer::singleShot(kBusyRetryMs, this, [this] { RepaintOwn(); });
     }

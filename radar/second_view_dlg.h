@@ -135,7 +135,7 @@ private:
     std::atomic<bool> m_bVisible{false};
     std::atomic<int> m_nFramesReady{0};
     bool m_bOwnRepaint = false;
-    QImage m_lastFrame;              // shown while the radar is busy
+    QImage m_lastFrame;              // its own copy of the radar's frame, shown while the radar is busy
     QLabel* m_tooltip = nullptr;
     QTimer* m_tooltipTimer = nullptr;
 };

@@ -83,12 +83,13 @@ void CMainGraph::LinkRunwaysToAirports() {
         const AirportRecord& airport = m_tables.airport.records[a];
         for (int r = 0; r < m_tables.runway.fill; ++r) {
             RunwayRecord& runway = m_tables.runway.records[r];
-            const double toEnd1[6] = {airport.m_dLat, airport.m_dLon, 0.0, runway.m_dLat1, runway.m_dLon1, 0.0};
-            bool near = GetDistance3D(toEnd1) < kRunwayAirportMetres;
-            if (!near) {
-                const double toEnd2[6] = {airport.m_dLat, airport.m_dLon, 0.0, runway.m_dLat2, runway.m_dLon2, 0.0};
-                near = GetDistance3D(toEnd2) < kRunwayAirportMetres;
-            }
+            auto nearEnd = [&airport](double lat, double lon) {
+                if (SurelyFartherThan(airport.m_dLat, lat, kRunwayAirportMetres))
+                    return false;
+                const double toEnd[6] = {airport.m_dLat, airport.m_dLon, 0.0, lat, lon, 0.0};
+                return GetDistance3D(toEnd) < kRunwayAirportMetres;
+            };
+            const bool near = nearEnd(runway.m_dLat1, runway.m_dLon1) || nearEnd(runway.m_dLat2, runway.m_dLon2);
             if (!near)
                 continue;
             // The runway belongs to the last airport near it, and carries

@@ -123,8 +123,12 @@ void CutAtSemicolon(char* text) {
 bool ConvertsToCoordinate(const char* field, double* value) {
     if (!field || !*field || !value)
         return false;
+    if (ReadUsualCoordinate(field, kTokenWidth, value))
+        return true;
     char copy[kTokenWidth];
-    std::snprintf(copy, sizeof copy, "%s", field);
+    const size_t length = strnlen(field, sizeof copy - 1);
+    std::memcpy(copy, field, length);
+    copy[length] = 0;
     double converted = 0.0;
     if (ParseCoordinate(copy, &converted) != kCoordOk)
         return false;

@@ -169,7 +169,7 @@ int ParseSegmentSection(CMainGraph& graph, const char* header, SegmentKind kind)
         any = true;
         if (first)
             previous[0] = 0;
-        std::snprintf(line, sizeof line, "%s", graph.m_szLine);
+        CopyCutText(line, sizeof line, graph.m_szLine, sizeof line - 1);
         sector::CutAtSemicolon(line);
         int count = 0;
         if (artcc) {
@@ -193,9 +193,9 @@ int ParseSegmentSection(CMainGraph& graph, const char* header, SegmentKind kind)
         }
         // A blank name continues the previous line's element.
         if (IsBlankText(name))
-            std::snprintf(name, sizeof name, "%s", previous);
+            CopyCutText(name, sizeof name, previous, sizeof name - 1);
         else
-            std::snprintf(previous, sizeof previous, "%s", name);
+            CopyCutText(previous, sizeof previous, name, sizeof previous - 1);
 
         Segment s;
         const SegmentResult result = ReadSegment(graph, points, count, codes, &s);
@@ -313,7 +313,7 @@ int CMainGraph::ParseGeoSection() {
             }
             if (!colour) {
                 if (count >= 5)
-                    std::snprintf(inherited, sizeof inherited, "%s", g[4]);
+                    CopyCutText(inherited, sizeof inherited, g[4], sizeof inherited - 1);
                 colour = inherited;
             }
         } else {
@@ -428,7 +428,7 @@ int CMainGraph::ParseGeo2Section() {
         if (name[0]) {
             if (!sector::EqualsNoCase(name, previous)) {
                 std::snprintf(record.m_szName, sizeof record.m_szName, "%s", name);
-                std::snprintf(previous, sizeof previous, "%s", name);
+                CopyCutText(previous, sizeof previous, name, sizeof previous - 1);
             }
         }
         AddGeo2Line(record);
@@ -448,7 +448,7 @@ int CMainGraph::ParseRegionsSection() {
     char line[kSectorLineSize];
     while (NextSectionLine()) {
         any = true;
-        std::snprintf(line, sizeof line, "%s", m_szLine);
+        CopyCutText(line, sizeof line, m_szLine, sizeof line - 1);
         sector::CutAtSemicolon(line);
         SplitTokens(&f, " ", line);
         // A line that begins with its colour starts a region; one that

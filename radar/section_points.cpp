@@ -94,7 +94,7 @@ int CMainGraph::ParseFixesSection() {
             // Separators and two-digit thousandths of both coordinates made
             // regular, then split again.
             char line[kSectorLineSize];
-            std::snprintf(line, sizeof line, "%s", m_szLine);
+            CopyCutText(line, sizeof line, m_szLine, sizeof line - 1);
             NormalizeCoordinateText(line);
             count = SplitTokens(&f, " ", line);
         }
@@ -233,31 +233,5 @@ int CMainGraph::ParseLabelsSection() {
 int CMainGraph::FindPointByName(const char* name, double* lat, double* lon) const {
     if (!name || !*name || !lat || !lon)
         return 0;
-    for (int i = 0; i < m_tables.airport.fill && m_tables.airport.records; ++i) {
-        const AirportRecord& r = m_tables.airport.records[i];
-        if (sector::EqualsNoCase(r.m_szIdent, name)) {
-            *lat = r.m_dLat;
-            *lon = r.m_dLon;
-            return 1;
-        }
-    }
-    for (const SectorTable<NavaidRecord>* table : {&m_tables.vor, &m_tables.ndb}) {
-        for (int i = 0; i < table->fill && table->records; ++i) {
-            const NavaidRecord& r = table->records[i];
-            if (sector::EqualsNoCase(r.m_szName, name)) {
-                *lat = r.m_dLat;
-                *lon = r.m_dLon;
-                return 1;
-            }
-        }
-    }
-    for (int i = 0; i < m_tables.fixes.fill && m_tables.fixes.records; ++i) {
-        const FixRecord& r = m_tables.fixes.records[i];
-        if (sector::EqualsNoCase(r.m_szName, name)) {
-            *lat = r.m_dLat;
-            *lon = r.m_dLon;
-            return 1;
-        }
-    }
-    return 0;
+    return m_pointNames.Find(m_tables, name, lat, lon) ? 1 : 0;
 }

@@ -178,7 +178,7 @@ void CMainGraph::AddGeoLine(const GeoRecord& record) {
     GeoRecord* slot = m_tables.geo.Append();
     if (!slot)
         return;
-    std::memcpy(slot->m_szColor, colour, sizeof colour);
+    std::memcpy(slot->m_szColor, colour, std::strlen(colour) + 1);
     slot->m_dLat1 = record.m_dLat1;
     slot->m_dLon1 = record.m_dLon1;
     slot->m_dLat2 = record.m_dLat2;

@@ -8,12 +8,13 @@
 #include "radar/layers/faint_layers.h"
 #include "radar/radar_state.h"
 
-#include <chrono>
 #include <thread>
 
 namespace {
 
-void YieldProcessor() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+// The frame's pauses between its layer groups let other threads run; a
+// plain yield does that without adding a millisecond each to the frame.
+void YieldProcessor() { std::this_thread::yield(); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "radar/main_graph.h"
 
 #include "common/main_log.h"
+#include "common/messages.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
 #include "radar/define_table.h"
@@ -34,21 +35,36 @@ long FileLength(std::FILE* file) {
     return length;
 }
 
-// Bytes the text takes once every LF that does not follow a CR became CR LF.
-size_t ConvertedLength(const char* text, size_t length) {
-    size_t n = 0;
-    for (size_t i = 0; i < length; ++i)
-        n += (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ? 2 : 1;
+// Bytes the text takes once every LF that does not follow a CR became CR LF,
+// and the number of its line feeds.
+size_t ConvertedLength(const char* text, size_t length, int32_t* lineFeeds = nullptr) {
+    size_t n = length;
+    int32_t feeds = 0;
+    for (const char* lf = static_cast<const char*>(std::memchr(text, '\n', length)); lf;
+         lf = static_cast<const char*>(std::memchr(lf + 1, '\n', length - static_cast<size_t>(lf + 1 - text)))) {
+        ++feeds;
+        n += (lf == text || lf[-1] != '\r') ? 1 : 0;
+    }
+    if (lineFeeds)
+        *lineFeeds = feeds;
     return n;
 }
 
 // Copies the text with its line ends made CR LF; returns the bytes written.
 size_t ConvertLineEnds(const char* text, size_t length, char* out) {
     size_t n = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+    size_t from = 0;
+    while (from < length) {
+        const char* lf = static_cast<const char*>(std::memchr(text + from, '\n', length - from));
+        const size_t to = lf ? static_cast<size_t>(lf - text) : length;
+        std::memcpy(out + n, text + from, to - from);
+        n += to - from;
+        if (!lf)
+            break;
+        if (to == 0 || text[to - 1] != '\r')
             out[n++] = '\r';
-        out[n++] = text[i];
+        out[n++] = '\n';
+        from = to + 1;
     }
     return n;
 }
@@ -61,13 +77,6 @@ size_t TerminateLastLine(char* text, size_t length) {
         text[length++] = '\r';
     text[length++] = '\n';
     return length;
-}
-
-int32_t CountLineFeeds(const char* text, size_t length) {
-    int32_t n = 0;
-    for (size_t i = 0; i < length; ++i)
-        n += text[i] == '\n';
-    return n;
 }
 
 int ClampToInt(size_t value) { return value > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(value); }
@@ -165,6 +174,23 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
     if (RadarUi().restartSectorMetars)
         RadarUi().restartSectorMetars();
     return 1;
+}
+
+void CMainGraph::LoadSectorFileOnThread(const char* name, const char* directory, int report) {
+    {
+        std::lock_guard<std::mutex> lock(m_csLoadRequest);
+        m_loadRequest.pending = true;
+        std::snprintf(m_loadRequest.name, sizeof m_loadRequest.name, "%s", name ? name : "");
+        std::snprintf(m_loadRequest.directory, sizeof m_loadRequest.directory, "%s", directory ? directory : "");
+        m_loadRequest.report = report;
+    }
+    if (platform::PostThreadMessage(Id(), msg::WM_RADAR_LOAD_SECTOR, 0, kRequestedSectorLoad))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_csLoadRequest);
+        m_loadRequest.pending = false;
+    }
+    LoadSectorFile(name, directory, report);
 }
 
 int CMainGraph::SetSectorFileNames(const char* name, const char* directory) {
@@ -266,14 +292,17 @@ int CMainGraph::LoadSectorText(int report) {
 
     // Line ends made CR LF, and the last line ended, so that the data file
     // starts on a line of its own.
-    const size_t convertedSize = ConvertedLength(raw.get(), static_cast<size_t>(length)) + 2;
+    int32_t lineFeeds = 0;
+    const size_t convertedSize = ConvertedLength(raw.get(), static_cast<size_t>(length), &lineFeeds) + 2;
     std::unique_ptr<char[]> converted(new (std::nothrow) char[convertedSize]);
     if (!converted) {
         LogLoadFailure(report, "Error : Could not allocate %d bytes for the second buffer.", ClampToInt(convertedSize));
         return fail();
     }
-    size_t sectorLength = ConvertLineEnds(raw.get(), static_cast<size_t>(length), converted.get());
-    sectorLength = TerminateLastLine(converted.get(), sectorLength);
+    const size_t convertedLength = ConvertLineEnds(raw.get(), static_cast<size_t>(length), converted.get());
+    const size_t sectorLength = TerminateLastLine(converted.get(), convertedLength);
+    if (sectorLength > convertedLength)
+        ++lineFeeds;  // the LF that ended the last line
     raw.reset();
 
     // The data file's bytes, with their line ends made CR LF too.
@@ -316,9 +345,7 @@ int CMainGraph::LoadSectorText(int report) {
     converted.reset();
     size_t total = sectorLength;
     m_nSectorLen = static_cast<int32_t>(sectorLength);
-    m_nSectorLines = CountLineFeeds(text.get(), sectorLength);
-    if (m_nSectorLines > 0)
-        ++m_nSectorLines;
+    m_nSectorLines = lineFeeds > 0 ? lineFeeds + 1 : 0;
     if (data) {
         std::memcpy(text.get() + total, data.get(), dataTextLength);
         total += dataTextLength;
@@ -338,6 +365,7 @@ int CMainGraph::LoadSectorText(int report) {
 
 void CMainGraph::ReleaseSectorText() {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
+    m_lineIndex.Clear();
     m_pFileBuf.reset();
     m_nFileLen = 0;
     m_nCursor = 0;

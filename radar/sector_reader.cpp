@@ -1,8 +1,14 @@
 // The line reader of the sector text and the section scan built on it.
+//
+// A load reads its text once into the view's line index (the first scan
+// after the text is in memory builds it); every section scan then walks
+// the index: from each line that holds its header over the block up to the
+// next line that begins with '['.  Each line a scan hands out leaves the
+// reader's fields (cursor, line number, report line, column, m_szLine)
+// exactly as reading the text up to it would.
 #include "radar/main_graph.h"
 
 #include "common/main_log.h"
-#include "common/text_helpers.h"
 
 #include <cctype>
 #include <cstdio>
@@ -10,7 +16,7 @@
 
 namespace {
 
-enum ScanState { kScanDone = 0, kScanSeeking = 1, kScanInBlock = 2 };
+enum ScanState { kScanDone = 0, kScanInBlock = 1 };
 
 void UpperCase(char* text) {
     for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p)
@@ -54,70 +60,30 @@ int CMainGraph::ReadSectorLine(char* line, size_t size) {
     }
     // Characters the buffer holds besides its NUL.
     const int32_t room = static_cast<int32_t>((size < kSectorLineSize ? size : kSectorLineSize) - 1);
-    const char* text = m_pFileBuf.get();
-    m_nColumn = 0;
-    bool onlyBlanks = true;
-    while (m_nCursor < m_nFileLen) {
-        const char c = text[m_nCursor++];
-        if (c == '\n') {
-            ++m_nLineNo;
-            continue;
-        }
-        if (c == '\r') {
-            line[m_nColumn] = 0;
-            if (onlyBlanks || IsBlankText(line)) {
-                m_nColumn = 0;
-                onlyBlanks = true;
-                continue;
-            }
-            if (m_nCursor < m_nFileLen && text[m_nCursor] == '\n') {
-                ++m_nCursor;
-                ++m_nLineNo;
-            }
-            m_nReportLine = m_nLineNo;
-            return 1;
-        }
-        if ((c == ';' || c == '#') && onlyBlanks) {
-            // A comment line: skipped with its line end; the blanks in front
-            // of it go with it.
-            while (m_nCursor < m_nFileLen) {
-                const char s = text[m_nCursor++];
-                if (s == '\n') {
-                    ++m_nLineNo;
-                } else if (s == '\r') {
-                    if (m_nCursor < m_nFileLen && text[m_nCursor] == '\n') {
-                        ++m_nCursor;
-                        ++m_nLineNo;
-                    }
-                    break;
-                }
-            }
-            m_nColumn = 0;
-            continue;
-        }
-        const int count = c == '\t' ? 8 : 1;
-        for (int i = 0; i < count; ++i) {
-            if (m_nColumn >= room) {
-                // Too long for the buffer: the reading ends here.
-                line[m_nColumn] = 0;
-                return 0;
-            }
-            line[m_nColumn++] = c == '\t' ? ' ' : c;
-        }
-        if (c != ' ' && c != '\t')
-            onlyBlanks = false;
+    SectorReaderPos pos{m_nCursor, m_nLineNo};
+    const char* got = nullptr;
+    int32_t column = 0;
+    const int result = ReadSectorTextLine(m_pFileBuf.get(), m_nFileLen, pos, line, room, &got, &column);
+    if (result && got != line) {
+        std::memcpy(line, got, static_cast<size_t>(column));
+        line[column] = 0;
     }
-    // The end of the text without a CR: no line.
-    line[m_nColumn] = 0;
-    return 0;
+    m_nCursor = pos.cursor;
+    m_nLineNo = pos.lineNo;
+    m_nColumn = column;
+    if (result)
+        m_nReportLine = m_nLineNo;
+    return result;
 }
 
 int CMainGraph::ReadSectorLineEx(char* line, size_t size) {
     const int result = ReadSectorLine(line, size);
-    m_nReportLine = m_nLineNo;
-    if (m_nReportLine > m_nSectorLines)
-        m_nReportLine = m_nLineNo - m_nSectorLines + 1;
+    m_nReportLine = ReportLineOf(m_nLineNo);
     return result;
+}
+
+int32_t CMainGraph::ReportLineOf(int32_t lineNo) const {
+    return lineNo > m_nSectorLines ? lineNo - m_nSectorLines + 1 : lineNo;
 }
 
 void CMainGraph::RewindSectorText() {
@@ -125,6 +91,51 @@ void CMainGraph::RewindSectorText() {
     m_nLineNo = 0;
     m_nReportLine = 0;
     m_nColumn = 0;
+}
+
+const SectorLineIndex* CMainGraph::SectorLines() {
+    if (!m_pFileBuf || m_nFileLen <= 0 || !m_bSectorReady)
+        return nullptr;
+    if (!m_lineIndex.IsOf(m_pFileBuf.get(), m_nFileLen))
+        m_lineIndex.Build(m_pFileBuf.get(), m_nFileLen, static_cast<int32_t>(kSectorLineSize - 1));
+    return &m_lineIndex;
+}
+
+void CMainGraph::TakeIndexedLine(const SectorLineIndex& index, int32_t i) {
+    const SectorLineIndex::Line& line = index.At(i);
+    std::memcpy(m_szLine, index.TextOf(line), static_cast<size_t>(line.length));
+    m_szLine[line.length] = 0;
+    m_nCursor = line.cursor;
+    m_nLineNo = line.lineNo;
+    m_nColumn = line.length;
+    m_nReportLine = ReportLineOf(line.lineNo);
+}
+
+void CMainGraph::TakeIndexEnd(const SectorLineIndex& index) {
+    std::snprintf(m_szLine, sizeof m_szLine, "%s", index.EndText().c_str());
+    m_nCursor = index.EndPos().cursor;
+    m_nLineNo = index.EndPos().lineNo;
+    m_nColumn = index.EndColumn();
+    m_nReportLine = ReportLineOf(m_nLineNo);
+    m_nScanState = kScanDone;
+}
+
+bool CMainGraph::SeekSectionHeader(const SectorLineIndex& index, int32_t from) {
+    // A header that begins with '[' stands only in a line that holds one.
+    const bool bracket = m_szScanHeader[0] == '[';
+    for (int32_t i = bracket ? index.NextWithBracket(from) : from; i < index.Count();
+         i = bracket ? index.NextWithBracket(i + 1) : i + 1) {
+        TakeIndexedLine(index, i);
+        if (HoldsHeader(m_szLine, m_szScanHeader)) {
+            m_nScanState = kScanInBlock;
+            m_bScanBlockFirst = 1;
+            m_nScanLine = i + 1;
+            m_nScanBlockEnd = index.NextOpening(i + 1);
+            return true;
+        }
+    }
+    TakeIndexEnd(index);
+    return false;
 }
 
 int CMainGraph::BeginSectionScan(const char* header) {
@@ -135,38 +146,35 @@ int CMainGraph::BeginSectionScan(const char* header) {
     std::snprintf(m_szScanHeader, sizeof m_szScanHeader, "%s", header);
     UpperCase(m_szScanHeader);
     RewindSectorText();
-    while (ReadSectorLineEx(m_szLine)) {
-        if (HoldsHeader(m_szLine, m_szScanHeader)) {
-            m_nScanState = kScanInBlock;
-            m_bScanBlockFirst = 1;
-            return 1;
-        }
+    const SectorLineIndex* index = SectorLines();
+    if (!index) {
+        // No text to read: the reader says why.
+        ReadSectorLineEx(m_szLine);
+        return kSectionNotFound;
     }
-    return kSectionNotFound;
+    return SeekSectionHeader(*index, 0) ? 1 : kSectionNotFound;
 }
 
 int CMainGraph::NextSectionLine(int* firstOfBlock) {
+    const SectorLineIndex* index = m_nScanState == kScanDone ? nullptr : SectorLines();
+    if (!index)
+        return 0;
     for (;;) {
-        if (m_nScanState == kScanDone)
+        if (m_nScanLine < m_nScanBlockEnd) {
+            TakeIndexedLine(*index, m_nScanLine++);
+            if (firstOfBlock)
+                *firstOfBlock = m_bScanBlockFirst;
+            m_bScanBlockFirst = 0;
+            return 1;
+        }
+        if (m_nScanBlockEnd >= index->Count()) {
+            TakeIndexEnd(*index);
             return 0;
-        if (!ReadSectorLineEx(m_szLine)) {
-            m_nScanState = kScanDone;
+        }
+        // The block ends at a line that begins with '['; that line may
+        // itself start the next one.
+        if (!SeekSectionHeader(*index, m_nScanBlockEnd))
             return 0;
-        }
-        if (m_nScanState == kScanInBlock) {
-            if (m_szLine[0] != '[') {
-                if (firstOfBlock)
-                    *firstOfBlock = m_bScanBlockFirst;
-                m_bScanBlockFirst = 0;
-                return 1;
-            }
-            // The block ends here; this line may itself start the next one.
-            m_nScanState = kScanSeeking;
-        }
-        if (HoldsHeader(m_szLine, m_szScanHeader)) {
-            m_nScanState = kScanInBlock;
-            m_bScanBlockFirst = 1;
-        }
     }
 }
 
@@ -174,8 +182,15 @@ int CMainGraph::FindSection(const char* header) {
     const int begin = BeginSectionScan(header);
     if (begin != 1)
         return begin;
+    const SectorLineIndex& index = *SectorLines();
     int count = 0;
-    while (NextSectionLine())
-        ++count;
-    return count;
+    for (;;) {
+        count += m_nScanBlockEnd - m_nScanLine;
+        if (m_nScanBlockEnd >= index.Count()) {
+            TakeIndexEnd(index);
+            return count;
+        }
+        if (!SeekSectionHeader(index, m_nScanBlockEnd))
+            return count;
+    }
 }

@@ -20,9 +20,7 @@ void CopyCutText(char* dst, size_t dstSize, const char* src, size_t maxChars) {
         return;
     size_t n = 0;
     if (src) {
-        const size_t limit = maxChars < dstSize - 1 ? maxChars : dstSize - 1;
-        while (n < limit && src[n])
-            ++n;
+        n = strnlen(src, maxChars < dstSize - 1 ? maxChars : dstSize - 1);
         std::memcpy(dst, src, n);
     }
     dst[n] = 0;

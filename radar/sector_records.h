@@ -176,6 +176,10 @@ struct SectorState {
 template <class Record>
 struct SectorTable : SectorState {
     std::unique_ptr<Record[]> records;
+    // Counts every array made or released, so that what was worked out from
+    // the records (the point-name index) knows when they are not the same
+    // records any more, even when a new array lands where the old one was.
+    uint32_t arrayGeneration = 0;
 
     // Records the array can hold: the state when it is positive and the
     // array exists, else 0.
@@ -187,6 +191,7 @@ struct SectorTable : SectorState {
     // table is then without an array).
     bool Allocate(int count) {
         records.reset();
+        ++arrayGeneration;
         fill = 0;
         cachedZoom = 0.0;
         if (count <= 0)
@@ -199,6 +204,7 @@ struct SectorTable : SectorState {
     // kept (a load sets it back to 0 itself).
     void Release() {
         records.reset();
+        ++arrayGeneration;
         fill = 0;
         cachedZoom = 0.0;
     }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,7 +130,7 @@ void BuildTagLines(const TagInput& in, TagLines* out) {
     std::snprintf(l4, n, "%s  %.2d:%.2d", in.aircraftType ? in.aircraftType : "", in.etaHours, in.etaMinutes);
 }
 
-SymbolGlyph SymbolGlyphFor(const char* code, const char* category) {
+SymbolGlyph SymbolGlyphFor(const char* code, const char* category, const char* typeClass) {
     SymbolGlyph g{"c", kSymbolFont, 40, 16};
     if (!code)
         return g;
@@ -150,9 +151,14 @@ SymbolGlyph SymbolGlyphFor(const char* code, const char* category) {
         g.glyph = "q";
         return g;
     }
-    switch (category ? category[0] : 0) {
+    // The military groups are what the type lists write into the type
+    // class; the size letters are the aircraft category's.
+    switch (typeClass ? typeClass[0] : 0) {
     case '0': g.glyph = "0"; break;
     case '1': g.glyph = "1"; break;
+    default: break;
+    }
+    switch (category ? category[0] : 0) {
     case 'H': g.size1 = 120; g.size2 = 50; break;
     case 'M': g.size1 = 60; g.size2 = 25; break;
     default: break;
@@ -195,6 +201,13 @@ int TrailCurvePoints(const PilotViewBlock& block, int trailPoints, double zoom, 
 
 namespace {
 
+// Feet between two altitudes, held within the int range (the altitudes are
+// what the pilots' clients sent).
+int AltitudeDifference(int a, int b) {
+    const long long difference = static_cast<long long>(a) - b;
+    return static_cast<int>(std::clamp<long long>(difference, -INT_MAX, INT_MAX));
+}
+
 // Marks the pilot and every airborne pilot close to it; a pilot on the
 // ground keeps its flag.  The caller holds g_csPeerTable.
 void ScanForCollisions(int slot) {
@@ -212,13 +225,20 @@ void ScanForCollisions(int slot) {
         PeerRecord& peer = g_peerTable[other];
         if (peer.kind != 'P' || peer.onGround != 0)
             continue;
+        // The cheap tests first: 1,000 ft apart or surely farther than the
+        // ring's distance is no risk whatever the rest says.
+        const double ownLat = own.latitude;
+        const double peerLat = peer.latitude;
+        const int altitudeDifference = AltitudeDifference(own.altitude, peer.altitude);
+        if (!IsCollisionRisk(0, altitudeDifference) || SurelyFartherThan(ownLat, peerLat, kCollisionDistanceMetres))
+            continue;
         char callsign[sizeof peer.callsign + 1];
         CopyText(callsign, peer.callsign);
         if (std::strstr(callsign, kGuestPilotText))
             continue;
-        const double points[6] = {own.latitude, own.longitude, static_cast<double>(own.altitude),
-                                  peer.latitude, peer.longitude, static_cast<double>(peer.altitude)};
-        if (IsCollisionRisk(GetDistance3D(points), own.altitude - peer.altitude)) {
+        const double points[6] = {ownLat, own.longitude, static_cast<double>(own.altitude),
+                                  peerLat, peer.longitude, static_cast<double>(peer.altitude)};
+        if (IsCollisionRisk(GetDistance3D(points), altitudeDifference)) {
             CollisionFlag(peer).store(1, std::memory_order_relaxed);
             conflict = true;
         }
@@ -284,16 +304,14 @@ void CMainGraph::DrawTarget(int slot) {
     char aircraftType[sizeof peer.flightPlan.aircraftType];
     char cruiseLevel[sizeof peer.flightPlan.cruiseLevel];
     char category[sizeof block.m_szSymbolCategory];
+    char typeClass[sizeof block.m_szSymbolTypeClass];
     CopyText(callsign, peer.callsign);
     CopyText(departure, peer.flightPlan.departure);
     CopyText(destination, peer.flightPlan.destination);
     CopyText(aircraftType, peer.flightPlan.aircraftType);
     CopyText(cruiseLevel, peer.flightPlan.cruiseLevel);
-    {
-        char full[sizeof peer.aircraftCategory];
-        CopyText(full, peer.aircraftCategory);
-        std::snprintf(category, sizeof category, "%s", full);
-    }
+    CopyText(category, peer.aircraftCategory);
+    CopyText(typeClass, peer.typeClass);
 
     const int x = RoundToInt(m_dZoom * (lon - m_dCentreLon) * m_dNmPerDegLon);
     const int y = RoundToInt(-(m_dZoom * (lat - m_dCentreLat) * m_dNmPerDegLat));
@@ -376,7 +394,7 @@ void CMainGraph::DrawTarget(int slot) {
 
     if (block.m_bSymbolDrawn) {
         DrawAircraftSymbol(&dc, block.m_rcSymbol, block.m_nSymbolHeading, block.m_rgbSymbol, block.m_szSymbolCode,
-                           block.m_szSymbolCategory, block.m_bSymbolOnGround);
+                           block.m_szSymbolCategory, block.m_szSymbolTypeClass, block.m_bSymbolOnGround);
         block.m_bSymbolDrawn = 0;
     }
     if (block.m_bRingDrawn) {
@@ -400,12 +418,13 @@ void CMainGraph::DrawTarget(int slot) {
         colour = 0x000000;
     const RadarRect symbol{x - kTargetSymbolHalf, y - kTargetSymbolHalf, x + kTargetSymbolHalf,
                            y + kTargetSymbolHalf};
-    DrawAircraftSymbol(&dc, symbol, heading, colour, code, category, onGround);
+    DrawAircraftSymbol(&dc, symbol, heading, colour, code, category, typeClass, onGround);
     block.m_rcSymbol = symbol;
     block.m_nSymbolHeading = heading;
     block.m_rgbSymbol = colour;
     CopyField(block.m_szSymbolCode, code);
     CopyField(block.m_szSymbolCategory, category);
+    CopyField(block.m_szSymbolTypeClass, typeClass);
     block.m_bSymbolOnGround = onGround;
     block.m_bSymbolDrawn = 1;
     if (CollisionFlag(peer).load(std::memory_order_relaxed)) {
@@ -433,10 +452,11 @@ void CMainGraph::DrawTarget(int slot) {
 }
 
 void CMainGraph::DrawAircraftSymbol(platform::Dc* pDC, const RadarRect& rect, int heading, uint32_t colour,
-                                    const char* code, const char* category, int onGround) {
-    if (!pDC || !code || !category)
+                                    const char* code, const char* category, const char* typeClass,
+                                    int onGround) {
+    if (!pDC || !code || !category || !typeClass)
         return;
-    const SymbolGlyph glyph = SymbolGlyphFor(code, category);
+    const SymbolGlyph glyph = SymbolGlyphFor(code, category, typeClass);
     const int a = RoundToInt(glyph.size1 * 0.6);
     const int b = RoundToInt(glyph.size2 * 0.6);
     int height = 24;
@@ -480,7 +500,8 @@ void CMainGraph::ErasePilot(int slot) {
                     DrawTagText(dc, tag);
             if (block.m_bSymbolDrawn)
                 DrawAircraftSymbol(&dc, block.m_rcSymbol, block.m_nSymbolHeading, block.m_rgbSymbol,
-                                   block.m_szSymbolCode, block.m_szSymbolCategory, block.m_bSymbolOnGround);
+                                   block.m_szSymbolCode, block.m_szSymbolCategory, block.m_szSymbolTypeClass,
+                                   block.m_bSymbolOnGround);
             if (block.m_bRingDrawn)
                 DrawCollisionRing(&dc, block.m_rcSymbol);
         }

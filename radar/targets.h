@@ -70,14 +70,16 @@ struct TagLines {
 void BuildTagLines(const TagInput& in, TagLines* out);
 
 // The glyph of a symbol: its text, the DrawPathText font and the base
-// sizes that set its height on the ground.
+// sizes that set its height on the ground.  The glyph comes from the
+// description code, or from the type class for the two military groups
+// ("0", "1"); the sizes from the aircraft category ('H', 'M').
 struct SymbolGlyph {
     const char* glyph;
     int fontIndex;
     int size1;
     int size2;
 };
-SymbolGlyph SymbolGlyphFor(const char* code, const char* category);
+SymbolGlyph SymbolGlyphFor(const char* code, const char* category, const char* typeClass);
 
 // The symbol's colour before the blink: on the ground, airborne IFR or
 // airborne, overridden by the emergency squawks.

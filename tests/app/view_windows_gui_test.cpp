@@ -87,16 +87,17 @@ protected:
             QFontDatabase::removeApplicationFont(s_fontId);
     }
 
-    // The symbol of a code drawn large (on the ground at the highest zoom)
-    // on black, centred in a 400 x 400 image.
-    QImage Symbol(const char* code, const char* category, int heading) {
+    // The symbol of a code (and type class: "0" and "1" are the military
+    // groups) drawn large (on the ground at the highest zoom) on black,
+    // centred in a 400 x 400 image.
+    QImage Symbol(const char* code, const char* typeClass, int heading) {
         QImage image(400, 400, QImage::Format_RGB32);
         image.fill(Qt::black);
         CMainGraph graph(&g_pSecondGraph);
         graph.m_dScaleZoom = 8192.0;
         {
             platform::Dc dc(&image);
-            graph.DrawAircraftSymbol(&dc, RadarRect{188, 188, 212, 212}, heading, 0xFFFFFF, code, category, 1);
+            graph.DrawAircraftSymbol(&dc, RadarRect{188, 188, 212, 212}, heading, 0xFFFFFF, code, "", typeClass, 1);
         }
         return image;
     }
@@ -153,15 +154,15 @@ TEST_F(OwnFontSymbols, EachAircraftIsCentredAndPointsAlongItsHeading) {
     ASSERT_EQ(platform::SubstituteFontFamily("Quillantero"), QStringLiteral("Quillantero"));
     struct Case {
         const char* code;
-        const char* category;
+        const char* typeClass;
     };
     const Case cases[] = {{"L4J", ""}, {"L3J", ""}, {"L2J", ""}, {"L1J", ""}, {"L4P", ""}, {"L2P", ""},
                           {"L1T", ""}, {"H1T", ""}, {"L2J", "0"}, {"L2J", "1"}};
     for (const Case& c : cases) {
-        const std::string name = std::string(c.code) + "/" + c.category;
+        const std::string name = std::string(c.code) + "/" + c.typeClass;
         // Heading 90: nose to the east, so mirror-symmetric about the
         // east-west line and not about the north-south line.
-        const QImage east = Symbol(c.code, c.category, 90);
+        const QImage east = Symbol(c.code, c.typeClass, 90);
         const Ink ink = InkOf(east);
         ASSERT_GT(ink.count, 500) << name;
         EXPECT_NEAR(ink.box.center().x(), 200, 12) << name << ": centred on the target";
@@ -169,7 +170,7 @@ TEST_F(OwnFontSymbols, EachAircraftIsCentredAndPointsAlongItsHeading) {
         EXPECT_GT(MirrorOverlap(east, false), 0.9) << name;
         EXPECT_LT(MirrorOverlap(east, true), 0.85) << name;
         // Heading 0: the same turned to the north.
-        const QImage north = Symbol(c.code, c.category, 0);
+        const QImage north = Symbol(c.code, c.typeClass, 0);
         EXPECT_GT(MirrorOverlap(north, true), 0.9) << name;
         EXPECT_LT(MirrorOverlap(north, false), 0.85) << name;
         const Ink turned = InkOf(north);

@@ -120,6 +120,37 @@ INSTANTIATE_TEST_SUITE_P(
         // A thousandths field of 64 characters or more fails the split.
         ParseFailCase{"overlong_field", "N048.12.34.567" + std::string(70, '1'), kCoordNoField, 0, '$'}));
 
+// Text in the usual form is read straight off the text; the same fields
+// written with blanks between them go through the check and the split.
+// Both must give the very same bits, over every field value and every
+// length of the thousandths up to the longest the short way takes (15
+// digits) and one past it.
+TEST(ParseCoordinate, TheUsualFormGivesTheSameBitsAsTheLongWay) {
+    int compared = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const unsigned degrees = (i * 7919u) % 1000;
+        const unsigned minutes = (i * 31u) % 100;
+        const unsigned seconds = (i * 17u) % 100;
+        std::string thousandths = std::to_string(1000000007ull * static_cast<unsigned>(i + 1) * 2654435761ull);
+        thousandths = thousandths.substr(0, 1 + i % 16);
+        for (const char hemisphere : {'N', 's', 'E', 'w'}) {
+            char usual[64];
+            char blanks[64];
+            std::snprintf(usual, sizeof usual, "%c%03u%c%02u.%02u-%s", hemisphere, degrees, i % 2 ? ',' : '.',
+                          minutes, seconds, thousandths.c_str());
+            std::snprintf(blanks, sizeof blanks, "%c%03u %02u %02u %s", hemisphere, degrees, minutes, seconds,
+                          thousandths.c_str());
+            double a = 0.0;
+            double b = 1.0;
+            ASSERT_EQ(ParseCoordinate(usual, &a), kCoordOk) << usual;
+            ASSERT_EQ(ParseCoordinate(blanks, &b), kCoordOk) << blanks;
+            ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << usual << " " << a << " " << b;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 16000);
+}
+
 TEST(ParseCoordinate, NullAndEmptyArguments) {
     char text[32] = "N048.12.34.567";
     char empty[8] = "";

@@ -108,6 +108,36 @@ private:
     std::vector<std::string> lines_;
 };
 
+// A way whose idle waits are recorded instead of slept: each lasts until
+// the next message, so the test steps the way pass by pass.
+class SteppedWay : public TestWay {
+public:
+    using TestWay::TestWay;
+    std::vector<long> Waits() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return waits_;
+    }
+    // Wakes the way and waits until its next pass has begun its sleep.
+    bool Step() {
+        const size_t before = Waits().size();
+        Wake();
+        return PumpUntil([&] { return Waits().size() > before || HasEndNotice(); });
+    }
+
+protected:
+    void IdleWait(std::chrono::milliseconds wait) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            waits_.push_back(static_cast<long>(wait.count()));
+        }
+        WaitForMessage(std::chrono::minutes(10));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<long> waits_;
+};
+
 class ZelSokTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,6 +168,86 @@ protected:
 };
 
 }  // namespace
+
+// An idle way sleeps until its one-second timers are due (1,001 ms after
+// their last run) unless a message comes first.
+TEST_F(ZelSokTest, AnIdleWaySleepsUntilItsTimersAreDue) {
+    StandInDialog dlg;
+    SteppedWay way(&g_peerTable[9], 9);
+    ASSERT_TRUE(way.InitBuffers());
+    ASSERT_TRUE(way.CreateThread());
+    ASSERT_TRUE(PumpUntil([&] { return way.Waits().size() == 1; }));
+    EXPECT_EQ(way.Waits()[0], 1001);
+    way.m_nAttachTimeout = 3;  // counts the timer runs
+    way.tick += 400;
+    ASSERT_TRUE(way.Step());
+    EXPECT_EQ(way.Waits().back(), 601);
+    EXPECT_EQ(way.m_nAttachTimeout.load(), 3);
+    way.tick += 601;
+    ASSERT_TRUE(way.Step());
+    EXPECT_EQ(way.m_nAttachTimeout.load(), 2) << "the timers ran at 1,001 ms";
+    EXPECT_EQ(way.Waits().back(), 1001);
+    EXPECT_EQ(way.Waits().size(), 3u);
+}
+
+// A line another thread writes into a sleeping way's send ring wakes the
+// way, which sends it at once.
+TEST_F(ZelSokTest, ALineFromAnotherThreadWakesTheSleepingWay) {
+    StandInDialog dlg;
+    Listener listener;
+    int peer = listener.Dial();
+    ASSERT_GE(peer, 0);
+    SteppedWay way(&g_peerTable[11], 11);
+    dlg.ways.push_back(&way);
+    ASSERT_TRUE(way.InitBuffers());
+    ASSERT_EQ(way.Accept(listener.s), 0);
+    ASSERT_TRUE(way.CreateThread());
+    ASSERT_TRUE(PumpUntil([&] { return !way.Waits().empty(); }));
+    PumpFor(100);
+    const size_t asleep = way.Waits().size();
+    ASSERT_EQ(way.SendLine("A2P_TEXT:hello"), 0);
+    std::string got;
+    ASSERT_TRUE(PumpUntil([&] {
+        got += ReadAvailable(peer);
+        return got.size() >= 15;
+    }));
+    EXPECT_EQ(got, "A2P_TEXT:hello\r");
+    EXPECT_TRUE(PumpUntil([&] { return way.Waits().size() > asleep; })) << "asleep again";
+    ::close(peer);
+}
+
+// The silent-way time-out counts every second of the seconds counter that
+// passed while the way slept, the seconds of a pass that kept it busy as
+// one, and watches the counter closely in its last seconds.
+TEST_F(ZelSokTest, IdleSecondsCountTheSecondsSleptAndABusyPassAsOne) {
+    StandInDialog dlg;
+    SteppedWay way(&g_peerTable[10], 10);
+    ASSERT_TRUE(way.InitBuffers());
+    // The first pass keeps the way busy for five seconds (a connect).
+    way.SetStartJob([](CZelSok&) { g_nSecondsCounter += 5; });
+    ASSERT_TRUE(way.CreateThread());
+    ASSERT_TRUE(PumpUntil([&] { return way.Waits().size() == 1; }));
+    EXPECT_EQ(way.IdleSeconds(), 1);
+    struct Step {
+        int seconds;  // the counter moves on by this while the way sleeps
+        int idle;
+        long wait;
+    };
+    // Not connected: 45 seconds are allowed.
+    const Step steps[] = {{2, 3, 1001}, {38, 41, 1001}, {1, 42, 1001}, {1, 43, 50}, {2, 45, 50}};
+    for (const Step& s : steps) {
+        g_nSecondsCounter += s.seconds;
+        ASSERT_TRUE(way.Step());
+        EXPECT_EQ(way.IdleSeconds(), s.idle);
+        EXPECT_EQ(way.Waits().back(), s.wait) << s.idle;
+    }
+    // A counter set back is one change, as it always was.
+    g_nSecondsCounter = 0;
+    ASSERT_TRUE(way.Step());
+    EXPECT_EQ(way.IdleSeconds(), 46);
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.ends.empty(); }));
+    EXPECT_EQ(dlg.ends[0].lParam, 10);
+}
 
 TEST_F(ZelSokTest, APeerThatClosesRightAfterItsLastLineIsHeardAndDroppedOnce) {
     StandInDialog dlg;

@@ -412,6 +412,50 @@ TEST(DcPathText, TurnsCounterClockwiseAboutTheReferencePoint) {
     EXPECT_LT(r.right(), 61) << "glyph tops point left when turned a quarter counter-clockwise";
 }
 
+// A path text is drawn by setting the pixels kept for its characters; with
+// a clip on the painter it goes the long way, filling its outline.  Both
+// must set the very same pixels, in copy mode and in XOR, on any texts,
+// sizes, turns, alignments and viewports.
+TEST(DcPathText, KeptPixelsAreTheFilledOutline) {
+    struct Case {
+        const char* face;
+        int cell;
+        const char* text;
+        int angleTenths;
+        unsigned align;
+        QPoint viewport;
+    };
+    const Case cases[] = {
+        {"Verdana", 11, "AFR123  FL350C  452", 0, kTextAlignLeft | kTextAlignBottom, {0, 0}},
+        {"Verdana", 14, "LFPG \xBB EGLL  ff ij", 0, kTextAlignLeft | kTextAlignTop, {37, -11}},
+        {"Verdana", 16, "12340 ft  271\xB0 7700", 0, kTextAlignRight | kTextAlignBaseline, {5, 7}},
+        {"Verdana", 24, "c", 1370, kTextAlignCenter | kTextAlignBaseline, {60, 60}},
+        {"Wingdings", 24, "Q", 2573, kTextAlignCenter | kTextAlignBaseline, {0, 0}},
+        {"Tahoma", 19, "HDG 270", 450, kTextAlignLeft | kTextAlignBaseline, {-3, 12}},
+        {"Courier New", 13, "descn  FL245", 3599, kTextAlignCenter | kTextAlignBottom, {20, 20}},
+    };
+    for (const Case& c : cases) {
+        for (const RasterOp rop : {RasterOp::Copy, RasterOp::Xor}) {
+            QImage images[2] = {Pattern(220, 160), Pattern(220, 160)};
+            for (int longWay = 0; longWay < 2; ++longWay) {
+                Dc dc(&images[longWay]);
+                if (longWay)
+                    dc.Painter().setClipRect(images[longWay].rect());
+                dc.SetViewportOrg(c.viewport.x(), c.viewport.y());
+                dc.SelectFont(c.face, c.cell);
+                dc.SelectSolidBrush(kRed);
+                dc.SetRasterOp(rop);
+                dc.SetTextAlign(c.align);
+                for (int i = 0; i < 3; ++i)
+                    dc.FillTextPath(40 + 47 * i, 60 + 31 * i, QString::fromLatin1(c.text), c.angleTenths + i);
+            }
+            const std::string name = std::string(c.text) + (rop == RasterOp::Xor ? " xor" : " copy");
+            EXPECT_NE(images[0], Pattern(220, 160)) << name;
+            EXPECT_EQ(images[0], images[1]) << name;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- state
 
 TEST(DcState, SaveAndRestore) {

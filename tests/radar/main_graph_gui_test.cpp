@@ -400,6 +400,39 @@ TEST_F(RadarLoad, FileWithoutInfoWarnsOnceAndDrawsNoMap) {
     EXPECT_GE(restored, 1);
 }
 
+// The start-up load: asked of the radar, run by its thread (so the window
+// does not wait for it) with the report flag it was given; without a
+// running thread it runs at once.
+TEST_F(RadarLoad, ALoadAskedOfTheRadarRunsOnItsThreadWithItsReportFlag) {
+    dir_.Write("small.sct", kSmallSector);
+    std::atomic<platform::ThreadId> loadedOn{~0u};
+    RadarUi().showSectorName = [&](const char*) { loadedOn = platform::CurrentThreadId(); };
+
+    graph_->LoadSectorFileOnThread("small.sct", dir_.path().c_str(), 0);
+    EXPECT_EQ(host_.Frames(), 2);
+    EXPECT_EQ(loadedOn.load(), 0u);  // no thread yet: this one
+    for (const int report : {0, 1}) {
+        std::unique_ptr<CMainGraph> graph = std::make_unique<CMainGraph>(&g_pMainGraph);
+        Host host;
+        graph->SetHostWindow(&host);
+        graph->SetClientSize(320, 240);
+        ASSERT_TRUE(graph->StartThread());
+        loadedOn = ~0u;
+        graph->LoadSectorFileOnThread("small.sct", dir_.path().c_str(), report);
+        ASSERT_TRUE(host.WaitForFrames(2));
+        EXPECT_EQ(loadedOn.load(), graph->Id());
+        LogCapture log;
+        {
+            std::lock_guard<std::recursive_mutex> lock(graph->m_csView);
+            EXPECT_EQ(graph->m_tables.vor.fill, 1);
+            EXPECT_EQ(graph->m_tables.geo.state, 2);
+            radartest::Drain(*graph, log);
+        }
+        // The missing data file is mentioned only by a load that reports.
+        EXPECT_EQ(log.Count("Informations : You may create"), report) << log.Text();
+    }
+}
+
 TEST_F(RadarLoad, LayerReloadThroughTheThreadKeepsTheView) {
     const std::string path = dir_.Write("small.sct", kSmallSector);
     ASSERT_TRUE(graph_->StartThread());

@@ -66,23 +66,7 @@ QRect ChangedBox(const QImage& a, const QImage& b) {
     return box;
 }
 
-// A pilot at the projection centre unless moved, airborne at FL350.
-PeerRecord& PutPilot(int slot, const char* callsign, double lat = 0.0, double lon = 0.0, int altitude = 35000) {
-    PeerRecord& r = g_peerTable[slot];
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.kind = 'P';
-    CopyField(r.callsign, callsign);
-    r.latitude = lat;
-    r.longitude = lon;
-    r.altitude = altitude;
-    r.groundSpeed = 450;
-    r.heading = 90;
-    r.squawk = 1200;
-    r.transponderMode = 'N';
-    CopyField(r.aircraftDescription, "L2J");
-    CopyField(r.aircraftCategory, "M");
-    return r;
-}
+using radartest::PutPilot;
 
 class ScopeTest : public ::testing::Test {
 protected:
@@ -261,6 +245,13 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
              CopyField(g_peerTable[7].aircraftDescription, "H1T");
              g_peerTable[7].heading = 237;
          }},
+        {"military type class on the ground, zoomed in",
+         [](CMainGraph& g) {
+             g.m_dZoom = g.m_dScaleZoom = 2048.0;
+             g_peerTable[7].onGround = 1;
+             CopyField(g_peerTable[7].typeClass, "1");
+             CopyField(g_peerTable[7].aircraftCategory, "H");
+         }},
     };
     for (const Case& c : cases) {
         ResetSettingsToDefaults();
@@ -281,6 +272,34 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
         EXPECT_EQ(block.m_bSymbolDrawn, 0) << c.name;
         EXPECT_EQ(block.m_bBlink, 0) << c.name << ": the block is zeroed";
     }
+}
+
+// The type lists write "0" and "1" into the type class: those pilots show
+// the military symbols; a "0" or "1" in the aircraft category does not.
+TEST_F(ScopeTest, MilitaryTypeClassesShowTheirOwnSymbols) {
+    g_bAntiCollision = 0;
+    auto symbolOf = [this](const char* typeClass, const char* category) {
+        ClearPeerTable();
+        PutPilot(2, "AFR123");
+        CopyField(g_peerTable[2].typeClass, typeClass);
+        CopyField(g_peerTable[2].aircraftCategory, category);
+        const QImage frame = Frame();
+        graph_->DrawPilot(2);
+        EXPECT_STREQ(graph_->m_pilotViews[2].m_szSymbolTypeClass, typeClass);
+        const QPoint o = Origin();
+        const QImage symbol = Image().copy(o.x() - 24, o.y() - 24, 48, 48);
+        graph_->ErasePilot(2);
+        EXPECT_EQ(Image(), frame) << typeClass << "/" << category;
+        return symbol;
+    };
+    const QImage plain = symbolOf("", "M");
+    const QImage group0 = symbolOf("0", "M");
+    const QImage group1 = symbolOf("1", "M");
+    EXPECT_NE(group0, plain);
+    EXPECT_NE(group1, plain);
+    EXPECT_NE(group0, group1);
+    EXPECT_EQ(symbolOf("", "0"), plain);
+    EXPECT_EQ(symbolOf("", "1"), plain);
 }
 
 TEST_F(ScopeTest, TargetSitsOnItsPositionWithTheTagToTheRight) {

@@ -157,6 +157,19 @@ TEST_F(ViewWindowTest, FramesShownDoNotAskForMoreFrames) {
     EXPECT_EQ(shown.pixel(5, 200), frame.pixel(5, 200));
 }
 
+// The window shows a copy of its own: after it painted, the radar's back
+// buffer is still its own alone, so the next target is drawn without first
+// copying the whole frame.
+TEST_F(ViewWindowTest, ThePaintedFrameLeavesTheBackBufferUnshared) {
+    dlg_->repaint();
+    std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+    ASSERT_FALSE(graph_->m_backBuffer.isNull());
+    EXPECT_TRUE(graph_->m_backBuffer.isDetached());
+    const QImage copy = graph_->BackBufferCopy();
+    EXPECT_TRUE(graph_->m_backBuffer.isDetached());
+    EXPECT_EQ(copy, graph_->m_backBuffer);
+}
+
 TEST_F(ViewWindowTest, ResizesGiveOneRedrawAtTheNextTick) {
     const int redraws = graph_->Redraws();
     for (int i = 0; i < 5; ++i) {

@@ -329,6 +329,24 @@ TEST_F(SectionTest, PointsByNameSearchAirportsVorsNdbsAndFixesInThatOrder) {
     EXPECT_EQ(graph_->FindPointByName("KEB", nullptr, &lat), 0);
 }
 
+// A second load with the same number of points of each kind (so arrays of
+// the same sizes, often at the same addresses) finds its own points, not
+// the first load's.
+TEST_F(SectionTest, PointsByNameFollowTheNextLoad) {
+    auto latitudeOf = [this](const char* name) {
+        double lat = 0.0;
+        double lon = 0.0;
+        return graph_->FindPointByName(name, &lat, &lon) ? lat : -1.0;
+    };
+    Load(kInfo + "[VOR]\nKEB 116.70 N043.00.00.000 E018.00.00.000\n[FIXES]\nADNAN N044.00.00.000 E018.00.00.000\n");
+    EXPECT_NEAR(latitudeOf("KEB"), 43.0, 1e-9);
+    EXPECT_NEAR(latitudeOf("ADNAN"), 44.0, 1e-9);
+    Load(kInfo + "[VOR]\nKEB 116.70 N045.00.00.000 E018.00.00.000\n[FIXES]\nBOSNA N046.00.00.000 E018.00.00.000\n");
+    EXPECT_NEAR(latitudeOf("KEB"), 45.0, 1e-9);
+    EXPECT_NEAR(latitudeOf("BOSNA"), 46.0, 1e-9);
+    EXPECT_EQ(latitudeOf("ADNAN"), -1.0);
+}
+
 TEST_F(SectionTest, SameHeaderTwiceIsOneSection) {
     Load(kInfo + "[VOR]\nKEB 116.70 N043.56.01.890 E018.26.59.338\n[NDB]\n"
                  "BLK 340 N045.05.42.608 E017.15.32.950\n[vor]\nDER 112.40 N044.59.05.999 E017.58.29.998\n");

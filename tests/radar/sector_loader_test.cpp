@@ -136,7 +136,63 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"A", 1}, {"B", 2}, {"[ILS]", 3}, {"X", 2}, {"Y", 4}, {"WWWW 31 310 119.600 PPP", 6}}},
         ReaderCase{"lf_only_data_file_converted", "A\n", "[ILS]\nX\nY",
                    {{"A", 1}, {"[ILS]", 2}, {"X", 2}, {"Y", 3}, {"WWWW 31 310 119.600 PPP", 4}}},
-        ReaderCase{"empty_data_file_adds_no_sentinel", "A\n", "", {{"A", 1}}}));
+        ReaderCase{"empty_data_file_adds_no_sentinel", "A\n", "", {{"A", 1}}},
+        // Lines that the blank test or the comment rule must look at byte
+        // by byte.
+        ReaderCase{"nul_after_blanks_makes_a_blank_line", std::string("  \0x\nnext\n", 10), nullptr, {{"next", 2}}},
+        ReaderCase{"nul_inside_a_line_cuts_its_text", std::string("ab\0cd\n", 6), nullptr, {{"ab", 1}}},
+        ReaderCase{"vertical_tab_and_form_feed_lines_are_blank", "\v\n \f \nnext\n", nullptr, {{"next", 3}}},
+        ReaderCase{"comment_after_tabs", "\t \t;x\nnext\n", nullptr, {{"next", 2}}},
+        ReaderCase{"blank_line_longer_than_the_buffer_ends_the_reading", "a\n" + std::string(1024, ' ') + "\nb\n",
+                   nullptr, {{"a", 1}}},
+        ReaderCase{"comment_after_blanks_that_overflow_ends_the_reading",
+                   "a\n" + std::string(128, '\t') + ";x\nb\n", nullptr, {{"a", 1}}},
+        ReaderCase{"long_comment_line_is_skipped", ";" + k1025 + "\nb\n", nullptr, {{"b", 2}}},
+        ReaderCase{"carriage_returns_alone_end_lines_without_counting", "a\rb\r\nc\n", nullptr,
+                   {{"a", 0}, {"b", 1}, {"c", 2}}}));
+
+// Each line a section scan hands out leaves the reader's fields as reading
+// the text up to that line does (the [INFO] parser goes on reading from
+// there), and a scan that ends leaves them as the end of the text does.
+TEST_F(SectorTextTest, SectionScanLeavesTheReaderWhereReadingLeavesIt) {
+    LoadText("; head\n[VOR]\n\tKEB\t116.70\n  ; c\n\n x [VOR] y\n[NDB]\nn\r\r\n[vor]\nlast line\nunterminated",
+             "[ILS]\r\nX 1 2 3\r\n");
+    struct Seen {
+        std::string line;
+        int32_t cursor, lineNo, reportLine, column;
+        bool operator==(const Seen&) const = default;
+    };
+    auto now = [&] {
+        return Seen{graph_->m_szLine, graph_->m_nCursor, graph_->m_nLineNo, graph_->m_nReportLine,
+                    graph_->m_nColumn};
+    };
+    std::vector<Seen> read;
+    graph_->RewindSectorText();
+    while (graph_->ReadSectorLineEx(graph_->m_szLine))
+        read.push_back(now());
+    const Seen end = now();
+
+    ASSERT_EQ(graph_->BeginSectionScan("[VOR]"), 1);
+    const Seen header = now();
+    EXPECT_EQ(header.cursor, read[0].cursor);
+    EXPECT_EQ(header.lineNo, read[0].lineNo);
+    std::vector<Seen> scanned;
+    while (graph_->NextSectionLine())
+        scanned.push_back(now());
+    // KEB and " x [VOR] y" of the first block, then "last line" and the
+    // sector's unterminated last line, up to the data file's [ILS].
+    ASSERT_EQ(read.size(), 11u);
+    EXPECT_EQ(read[8].line, "[ILS]");
+    ASSERT_EQ(scanned.size(), 4u);
+    EXPECT_EQ(scanned[0], read[1]);
+    EXPECT_EQ(scanned[1], read[2]);
+    EXPECT_EQ(scanned[2], read[6]);
+    EXPECT_EQ(scanned[3], read[7]);
+    EXPECT_EQ(now(), end);
+    EXPECT_EQ(end.line, "[ENDED]");
+    EXPECT_EQ(graph_->FindSection("[VOR]"), 4);
+    EXPECT_EQ(now(), end);
+}
 
 TEST_F(SectorTextTest, TextHoldsTheConvertedSectorTheDataFileAndTheSentinel) {
     LoadText("A\nB", "D\r\n");

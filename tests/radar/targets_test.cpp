@@ -147,23 +147,30 @@ TEST(TargetSymbol, GlyphAndSizes) {
     struct Case {
         const char* code;
         const char* category;
+        const char* typeClass;
         const char* glyph;
         int font, size1, size2;
     };
     const Case cases[] = {
-        {"STB", "H", "Q", 1, 40, 16},   {"L4J", "M", "a", 3, 60, 25},  {"L3J", "", "b", 3, 40, 16},
-        {"L2J", "L", "c", 3, 40, 16},   {"L1J", "", "d", 3, 40, 16},   {"L4P", "", "e", 3, 40, 16},
-        {"L4T", "", "e", 3, 40, 16},    {"L2P", "", "f", 3, 40, 16},   {"L2T", "", "f", 3, 40, 16},
-        {"L1P", "", "g", 3, 40, 16},    {"L1T", "", "g", 3, 40, 16},   {"A2J", "", "c", 3, 40, 16},
-        {"", "", "c", 3, 40, 16},       {"H1T", "H", "q", 3, 40, 16},  {"L2J", "0", "0", 3, 40, 16},
-        {"L1J", "1X", "1", 3, 40, 16},  {"L4J", "H", "a", 3, 120, 50}, {"L2J-M", "", "c", 3, 40, 16},
+        {"STB", "H", "", "Q", 1, 40, 16},    {"L4J", "M", "", "a", 3, 60, 25},   {"L3J", "", "", "b", 3, 40, 16},
+        {"L2J", "L", "", "c", 3, 40, 16},    {"L1J", "", "", "d", 3, 40, 16},    {"L4P", "", "", "e", 3, 40, 16},
+        {"L4T", "", "", "e", 3, 40, 16},     {"L2P", "", "", "f", 3, 40, 16},    {"L2T", "", "", "f", 3, 40, 16},
+        {"L1P", "", "", "g", 3, 40, 16},     {"L1T", "", "", "g", 3, 40, 16},    {"A2J", "", "", "c", 3, 40, 16},
+        {"", "", "", "c", 3, 40, 16},        {"H1T", "H", "", "q", 3, 40, 16},   {"L4J", "H", "", "a", 3, 120, 50},
+        {"L2J-M", "", "", "c", 3, 40, 16},
+        // The military groups are the type class's, as the type lists write
+        // it; the category's first letter only sizes the symbol.
+        {"L2J", "", "0", "0", 3, 40, 16},    {"L1J", "", "1X", "1", 3, 40, 16},  {"L4J", "H", "1", "1", 3, 120, 50},
+        {"L2J", "M", "0", "0", 3, 60, 25},   {"L2J", "0", "", "c", 3, 40, 16},   {"L1J", "1X", "", "d", 3, 40, 16},
+        {"H1T", "H", "0", "q", 3, 40, 16},   {"STB", "M", "1", "Q", 1, 40, 16},
     };
     for (const Case& c : cases) {
-        const SymbolGlyph g = SymbolGlyphFor(c.code, c.category);
-        EXPECT_STREQ(g.glyph, c.glyph) << c.code << "/" << c.category;
-        EXPECT_EQ(g.fontIndex, c.font) << c.code;
-        EXPECT_EQ(g.size1, c.size1) << c.code << "/" << c.category;
-        EXPECT_EQ(g.size2, c.size2) << c.code << "/" << c.category;
+        const std::string name = std::string(c.code) + "/" + c.category + "/" + c.typeClass;
+        const SymbolGlyph g = SymbolGlyphFor(c.code, c.category, c.typeClass);
+        EXPECT_STREQ(g.glyph, c.glyph) << name;
+        EXPECT_EQ(g.fontIndex, c.font) << name;
+        EXPECT_EQ(g.size1, c.size1) << name;
+        EXPECT_EQ(g.size2, c.size2) << name;
     }
 }
 
