@@ -314,6 +314,7 @@ void CMainGraph::BuildFrame() {
         }
         // The text serves the first frame of a load only.
         ReleaseSectorText();
+        OnSectorTablesParsed();
     }
     ForgetPicturesPaintedOver(*this);
 }

@@ -137,6 +137,15 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
         m_ptPan = {0, 0};
     }
     g_bSidStarLegLabels = 0;
+    // A new file is parsed with every GEO category shown, as the
+    // sector-element window then lists them; a layer reload keeps the
+    // categories and the airways', SIDs' and STARs' shown flags.
+    if (m_bKeepViewOnLoad)
+        m_keptSegmentShown = TakeSegmentShownNames(m_tables);
+    else {
+        SetAllGeoCategoryFlags(1);
+        m_keptSegmentShown = SegmentShownNames{};
+    }
     FreeSectorData();
     m_tables.ResetAll();
 
@@ -154,11 +163,6 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
 
     if (m_nReports > 0 && RadarUi().restoreFromCompactMode)
         RadarUi().restoreFromCompactMode();
-    if (!m_bKeepViewOnLoad) {
-        SetAllGeoCategoryFlags(1);
-        if (m_pFineTuningsDlg && RadarUi().refillFineTunings)
-            RadarUi().refillFineTunings(this);
-    }
     if (RadarUi().promptFrequencyIfUntuned)
         RadarUi().promptFrequencyIfUntuned();
     m_bKeepViewOnLoad = 0;
