@@ -265,8 +265,14 @@ void DescentProfile::Draw(const DescentPlotBlock& block) {
     const uint32_t colour = block.onGround ? g_rgbOnGround : g_rgbAirborne;
     DrawPathText(block.symbolHeight, block.glyph, &dc, block.x, block.y + kSymbolDrop, 0.0, colour,
                  platform::RasterOp::Xor, kSymbolFont, platform::kTextAlignCenter | platform::kTextAlignBottom);
-    DrawPathText(kLabelHeight, block.label, &dc, block.x, block.y - block.labelOffset, 0.0, colour,
-                 platform::RasterOp::Xor, kLabelFont, platform::kTextAlignLeft | platform::kTextAlignBottom);
+    // The label as hinted text: outlines this small lose the thin strokes
+    // (a minus sign among them).
+    dc.SelectFont(PathTextFontFace(kLabelFont), kLabelHeight);
+    dc.SetTextAlign(platform::kTextAlignLeft | platform::kTextAlignBottom);
+    dc.SetBackgroundTransparent(true);
+    dc.SetTextColour(colour);
+    dc.SetRasterOp(platform::RasterOp::Xor);
+    dc.TextOut(block.x, block.y - block.labelOffset, block.label);
 }
 
 bool DescentProfile::Plot(int slot, PeerRecord& pilot) {

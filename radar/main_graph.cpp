@@ -306,6 +306,8 @@ void CMainGraph::BuildFrame() {
     }
     PaintScope();
     if (m_bSectorReady) {
+        // The frame that has the text is the one that parses the tables.
+        const bool parses = m_pFileBuf != nullptr;
         if (!LoadAndDrawSectorLayers()) {
             // Nothing of this load is drawn.
             FreeSectorData();
@@ -314,7 +316,8 @@ void CMainGraph::BuildFrame() {
         }
         // The text serves the first frame of a load only.
         ReleaseSectorText();
-        OnSectorTablesParsed();
+        if (parses)
+            OnSectorTablesParsed();
     }
     ForgetPicturesPaintedOver(*this);
 }
