@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -192,7 +193,8 @@ RunwayRecord Runway(const char* airport, const char* end1, const char* end2, int
 }
 
 TEST(RunwayList, OnlyRunwaysOfAirportsWithAKnownAltitude) {
-    CMainGraph radar(&g_pSecondGraph);
+    auto owned = std::make_unique<CMainGraph>(&g_pSecondGraph);  // too big for the stack
+    CMainGraph& radar = *owned;
     ASSERT_TRUE(radar.m_tables.runway.Allocate(3));
     radar.m_tables.runway.state = 3;
     *radar.m_tables.runway.Append() = Runway("QQTA", "09", "27", 45, 1, 44.0, 44.0);
