@@ -98,7 +98,7 @@ void CDescentViewDlg::OnShowWindow(bool shown) {
         Repaint();
         return;
     }
-    if (m_popup && m_popup->isVisible())
+    if (m_popup && m_popup->isVisible() && m_popup->Owner() == this)
         m_popup->hide();
 }
 
@@ -157,14 +157,9 @@ std::unique_ptr<BCMenu> CDescentViewDlg::CreateContextMenu() {
 }
 
 void CDescentViewDlg::OnContextMenu(QPoint screenPoint) {
-    if (screenPoint == QPoint(-1, -1))
-        screenPoint = mapToGlobal(rect().topLeft() + QPoint(5, 5));
     const std::unique_ptr<BCMenu> menu = CreateContextMenu();
-    BCMenu* popup = menu->GetSubMenu(0);
-    if (!popup)
-        return;
-    if (QAction* chosen = popup->exec(screenPoint))
-        OnCommand(chosen->data().toUInt());
+    if (const unsigned command = TrackContextMenu(*menu, this, screenPoint))
+        OnCommand(command);
 }
 
 void CDescentViewDlg::contextMenuEvent(QContextMenuEvent* event) {

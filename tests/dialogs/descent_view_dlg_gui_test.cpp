@@ -17,11 +17,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dialogs/dialog_test_support.h"
@@ -49,18 +48,6 @@ RunwayRecord Runway(const char* airport, const char* end1, const char* end2, int
     return r;
 }
 
-// Runs the UI thread's events until the condition holds (bounded).
-template <class Condition>
-bool WaitFor(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // A window that keeps the picks the popup list posts to it.
 class PickOwner : public CToolWindow {
@@ -118,7 +105,7 @@ protected:
         ASSERT_TRUE(popup_.isVisible());
         popup_.SetCurSel(row);
         QTest::keyClick(&popup_, Qt::Key_Return);
-        ASSERT_TRUE(WaitFor([&] { return !popup_.isVisible(); }));
+        ASSERT_TRUE(testsupport::WaitForEvents([&] { return !popup_.isVisible(); }));
         QCoreApplication::processEvents();
     }
     void PutPilot(int slot, double lon, int altitude, int onGround, int verticalSpeed) {
@@ -152,7 +139,7 @@ TEST_F(DescentViewTest, RunwaysOfKnownAltitudeInThePopupList) {
     testsupport::SaveScreenshot(&popup_, "popup-list-runways");
     popup_.SetCurSel(1);
     QTest::keyClick(&popup_, Qt::Key_Return);
-    ASSERT_TRUE(WaitFor([&] { return view_.Profile().reference.IsChosen(); }));
+    ASSERT_TRUE(testsupport::WaitForEvents([&] { return view_.Profile().reference.IsChosen(); }));
     EXPECT_FALSE(popup_.isVisible());
     const DescentReference& ref = view_.Profile().reference;
     EXPECT_STREQ(ref.end, "27");
@@ -184,7 +171,7 @@ TEST_F(DescentViewTest, APilotIsPlottedWhenItsRadarDrawsIt) {
     // About 6 NM east of the threshold of 27, on the approach path.
     PutPilot(4, kThreshold27Lon + 0.139, 2000, 0, -700000);
     ASSERT_TRUE(platform::PostThreadMessage(radar_->Id(), msg::WM_RADAR_PILOT_UPDATED, 4));
-    ASSERT_TRUE(WaitFor([&] { return view_.Profile().blocks[4].drawn != 0; }));
+    ASSERT_TRUE(testsupport::WaitForEvents([&] { return view_.Profile().blocks[4].drawn != 0; }));
     const DescentPlotBlock& block = view_.Profile().blocks[4];
     EXPECT_NEAR(block.x, 540 * 6 / 16, 4);
     EXPECT_STREQ(block.label, "QAL101 / 2000 (1955) ft / 140 Kts / -700 ft/mn");
@@ -196,8 +183,12 @@ TEST_F(DescentViewTest, APilotIsPlottedWhenItsRadarDrawsIt) {
     testsupport::SaveScreenshot(&view_, "descent-view-pilot");
 
     // A controller's slot is not plotted.
-    g_peerTable[5] = g_peerTable[4];
-    g_peerTable[5].kind = 'A';
+    ASSERT_TRUE(radar_->Fence());
+    {
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        g_peerTable[5] = g_peerTable[4];
+        g_peerTable[5].kind = 'A';
+    }
     ASSERT_TRUE(platform::PostThreadMessage(radar_->Id(), msg::WM_RADAR_PILOT_UPDATED, 5));
     ASSERT_TRUE(radar_->Fence());
     QCoreApplication::processEvents();
@@ -305,7 +296,7 @@ protected:
         owner_.picks.clear();
         popup_.show();
         act();
-        EXPECT_TRUE(WaitFor([&] { return !owner_.picks.empty(); }));
+        EXPECT_TRUE(testsupport::WaitForEvents([&] { return !owner_.picks.empty(); }));
         EXPECT_FALSE(popup_.isVisible());
         return owner_.picks;
     }

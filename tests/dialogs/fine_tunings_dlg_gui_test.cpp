@@ -17,11 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dialogs/dialog_test_support.h"
@@ -64,17 +63,6 @@ void FillTables(CMainGraph& radar) {
     fill(t.star, {Segment("ALBAN1", 0, 0)});
 }
 
-template <class Condition>
-bool WaitFor(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 class FineTuningsTest : public ::testing::Test {
 protected:
