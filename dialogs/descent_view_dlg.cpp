@@ -6,7 +6,6 @@
 #include "dialogs/popup_list_dlg.h"
 #include "radar/main_graph.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QPainter>
 #include <mutex>

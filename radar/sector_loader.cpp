@@ -15,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -139,10 +140,13 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
     g_bSidStarLegLabels = 0;
     // A new file is parsed with every GEO category shown, as the
     // sector-element window then lists them; a layer reload keeps the
-    // categories and the airways', SIDs' and STARs' shown flags.
-    if (m_bKeepViewOnLoad)
-        m_keptSegmentShown = TakeSegmentShownNames(m_tables);
-    else {
+    // categories and the airways', SIDs' and STARs' shown flags (those of an
+    // earlier reload when no frame has parsed the tables since).
+    if (m_bKeepViewOnLoad) {
+        SegmentShownNames shown = TakeSegmentShownNames(m_tables);
+        if (!shown.empty())
+            m_keptSegmentShown = std::move(shown);
+    } else {
         SetAllGeoCategoryFlags(1);
         m_keptSegmentShown = SegmentShownNames{};
     }
