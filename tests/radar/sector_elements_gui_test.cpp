@@ -123,6 +123,20 @@ TEST_F(ElementsThroughLoads, TheRefillFollowsTheParseOfAFrameDrawnLater) {
     EXPECT_EQ(refills_.load(), 1) << "later frames parse nothing";
 }
 
+TEST_F(ElementsThroughLoads, TwoReloadsBeforeAFrameKeepTheChoice) {
+    Load(0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+        ShowSegmentsNamed(graph_->m_tables, SectorElementKind::LowAirway, "UN8", 0);
+    }
+    graph_->SetClientSize(0, 0);
+    Load(1);
+    Load(1);  // the tables are empty now: the first reload's flags stay
+    graph_->SetClientSize(320, 240);
+    graph_->Redraw();
+    EXPECT_EQ(Shown(), "110/0/2");
+}
+
 TEST_F(ElementsThroughLoads, NoRefillWithoutAWindow) {
     graph_->SetFineTuningsWindow(nullptr);
     Load(0);
