@@ -8,6 +8,7 @@
 #include "common/display_helpers.h"
 #include "common/main_log.h"
 #include "common/settings.h"
+#include "dialogs/fine_tunings_dlg.h"
 #include "net/main_web_site_socket.h"
 #include "net/metar_fetch.h"
 #include "net/net_state.h"
@@ -192,11 +193,20 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
         std::string copy = text ? text : "";
         OnUi([which, copy] {
             // Windows that do not exist yet are skipped.
-            CSecondViewDlg* view = which == OwnPositionText::MainViewTitle     ? g_pdlgMainView
-                                   : which == OwnPositionText::SecondViewTitle ? g_pdlgSecondView
-                                                                               : nullptr;
-            if (view)
-                view->setWindowTitle(QString::fromLatin1(copy.c_str()));
+            QWidget* window = which == OwnPositionText::MainViewTitle       ? ToolWindowWidget(ToolWindow::MainView)
+                              : which == OwnPositionText::SecondViewTitle   ? ToolWindowWidget(ToolWindow::SecondView)
+                              : which == OwnPositionText::DescentView1Title ? ToolWindowWidget(ToolWindow::DescentView1)
+                              : which == OwnPositionText::DescentView2Title ? ToolWindowWidget(ToolWindow::DescentView2)
+                                                                            : nullptr;
+            if (window)
+                window->setWindowTitle(QString::fromLatin1(copy.c_str()));
+        });
+    };
+    radar.refillFineTunings = [](CMainGraph* parsed) {
+        // The radar is only compared, never used: it may be gone by then.
+        OnUi([parsed] {
+            if (g_pdlgFineTunings)
+                g_pdlgFineTunings->RefillFor(parsed);
         });
     };
     radar.restoreFromCompactMode = [] {

@@ -298,15 +298,12 @@ bool CQuillanteroApp::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         ToggleToolWindow(ToolWindow::SetupGraphics);
         return true;
     case Qt::Key_F5:
-        // With Ctrl held the sector-element window is to follow the second
-        // radar, else the main radar.  Binding it needs the radar objects
-        // and the window class, which are not part of the program yet; the
-        // key shows or hides the window.
+        // With Ctrl held the sector-element window follows the second radar.
+        BindFineTunings((modifiers & Qt::ControlModifier) != 0);
         ToggleToolWindow(ToolWindow::FineTunings);
         return true;
     case Qt::Key_F7:
-        // Descent view 1 is to be bound to the main radar as view number 1;
-        // as with F5, the binding waits for the radar objects and the view.
+        BindDescentView(1);
         ToggleToolWindow(ToolWindow::DescentView1);
         return true;
     case Qt::Key_F8:

@@ -1,8 +1,13 @@
 #include "app/tool_windows.h"
 
 #include "common/display_helpers.h"
+#include "dialogs/descent_view_dlg.h"
+#include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/popup_list_dlg.h"
+#include "dialogs/search_dlg.h"
 #include "dialogs/transmission_dlg.h"
+#include "radar/main_graph.h"
 #include "radar/second_view_dlg.h"
 
 #include <QApplication>
@@ -65,14 +70,14 @@ void DestroySecondView() {
 }
 
 // ---- Tool windows built on CToolWindow: one set of row functions per
-// window class and pointer global.
+// window class and pointer global (and the constructor's arguments).
 
-template <typename Dlg, Dlg*& slot>
+template <typename Dlg, Dlg*& slot, int... args>
 struct ToolWindowRowOf {
     static bool Allocate() {
         if (!HasWidgetApplication())
             return true;
-        slot = new Dlg();
+        slot = new Dlg(args...);
         return slot != nullptr;
     }
     static bool Create(QWidget* parent) { return !slot || slot->Create(parent); }
@@ -83,6 +88,24 @@ struct ToolWindowRowOf {
     }
 };
 
+// The descent views choose their runway in the popup list (allocated by
+// the time they are created).
+template <CDescentViewDlg*& slot, int instance>
+struct DescentViewRow : ToolWindowRowOf<CDescentViewDlg, slot, instance> {
+    static bool Create(QWidget* parent) {
+        if (!ToolWindowRowOf<CDescentViewDlg, slot, instance>::Create(parent))
+            return false;
+        if (slot)
+            slot->SetPopupList(g_pdlgPopupList);
+        return true;
+    }
+};
+
+using DescentView1Row = DescentViewRow<g_pdlgDescentView1, 1>;
+using DescentView2Row = DescentViewRow<g_pdlgDescentView2, 2>;
+using PopupListRow = ToolWindowRowOf<CPopupListDlg, g_pdlgPopupList>;
+using SearchRow = ToolWindowRowOf<CSearchDlg, g_pdlgSearch>;
+using FineTuningsRow = ToolWindowRowOf<CFineTuningsDlg, g_pdlgFineTunings>;
 using FlightPlanRow = ToolWindowRowOf<CFlightPlanDlg, g_pdlgFlightPlan>;
 using TransmissionRow = ToolWindowRowOf<CTransmissionDlg, g_pdlgTransmission>;
 
@@ -95,15 +118,20 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      SecondViewWidget, DestroySecondView},
     {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", DescentView1Row::Allocate,
+     DescentView1Row::Create, DescentView1Row::Widget, DescentView1Row::Destroy},
+    {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", DescentView2Row::Allocate,
+     DescentView2Row::Create, DescentView2Row::Widget, DescentView2Row::Destroy},
+    {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", PopupListRow::Allocate, PopupListRow::Create,
+     PopupListRow::Widget, PopupListRow::Destroy},
     {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", SearchRow::Allocate, SearchRow::Create, SearchRow::Widget,
+     SearchRow::Destroy},
+    {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", FineTuningsRow::Allocate,
+     FineTuningsRow::Create, FineTuningsRow::Widget, FineTuningsRow::Destroy},
     {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
      FlightPlanRow::Widget, FlightPlanRow::Destroy},
     {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
@@ -181,4 +209,15 @@ bool ToggleToolWindow(ToolWindow window) {
         return false;
     widget->setVisible(!widget->isVisible());
     return true;
+}
+
+void BindDescentView(int number) {
+    CDescentViewDlg* view = number == 2 ? g_pdlgDescentView2 : g_pdlgDescentView1;
+    if (view)
+        view->Attach(number == 2 ? g_pSecondGraph : g_pMainGraph);
+}
+
+void BindFineTunings(bool secondRadar) {
+    if (g_pdlgFineTunings)
+        g_pdlgFineTunings->Attach(secondRadar ? g_pSecondGraph : g_pMainGraph);
 }

@@ -133,3 +133,11 @@ bool IsToolWindowVisible(ToolWindow window);
 bool ToggleToolWindow(ToolWindow window);
 // Shows or hides it; false when it does not exist.
 bool ShowToolWindow(ToolWindow window, bool show);
+
+// Binds descent view 1 to the main radar or descent view 2 to the second
+// radar (F7, the controls palette); nothing when the view does not exist.
+void BindDescentView(int number);
+// Binds the sector-element window to the second radar or the main radar
+// (F5, the graphics setup; Ctrl held: the second); nothing when the window
+// does not exist.
+void BindFineTunings(bool secondRadar);

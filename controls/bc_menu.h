@@ -150,3 +150,8 @@ private:
     bool m_updating = false;  // our own changes to the items: no SyncWithMenu
     mutable const QAction* m_styledAction = nullptr;
 };
+
+// A window's context menu: the first popup of `menu` shown at a screen point,
+// or, for (-1, -1) (the menu key), just inside the window's client area (its
+// top-left + (5, 5)).  The chosen item's command; 0 for none.
+unsigned TrackContextMenu(BCMenu& menu, QWidget* window, QPoint screenPoint);

@@ -330,6 +330,8 @@ void CMainGraph::BuildFrame() {
     }
     PaintScope();
     if (m_bSectorReady) {
+        // The frame that has the text is the one that parses the tables.
+        const bool parses = m_pFileBuf != nullptr;
         if (!LoadAndDrawSectorLayers()) {
             // Nothing of this load is drawn.
             FreeSectorData();
@@ -338,6 +340,8 @@ void CMainGraph::BuildFrame() {
         }
         // The text serves the first frame of a load only.
         ReleaseSectorText();
+        if (parses)
+            OnSectorTablesParsed();
     }
     ForgetPicturesPaintedOver(*this);
 }

@@ -25,10 +25,12 @@
 #include "common/way_log_ring.h"
 #include "platform/dc.h"
 #include "platform/message_thread.h"
+#include "platform/window_message.h"
 #include "radar/pilot_view_block.h"
 #include "radar/point_names.h"
 #include "radar/projection.h"
 #include "radar/sector_line_index.h"
+#include "radar/sector_elements.h"
 #include "radar/sector_records.h"
 #include "radar/view_ids.h"
 
@@ -62,6 +64,11 @@ bool PostFindObject(const char* text, bool wholeName);
 // The text of a WM_RADAR_FIND_OBJECT message, taken over from the message
 // (empty for a message without one).  Once per message.
 std::string TakeFindText(const platform::Message& msg);
+
+// The radar while it is one of the two that run (a radar that has ended is
+// no longer either global), else null.  For windows that keep a radar they
+// are bound to.  UI thread.
+CMainGraph* RunningRadar(CMainGraph* radar);
 
 // What a radar needs of the window it draws for.  Called under the view
 // lock, from the radar thread or the UI thread: neither call may wait for
@@ -187,6 +194,21 @@ public:
     // The red ring around a symbol's box, in XOR.
     void DrawCollisionRing(platform::Dc* pDC, const RadarRect& rect);
     // ---- end of the targets block ------------------------------------------
+
+    // ---- Attached windows (attached_windows.cpp): set on the UI thread,
+    // under the view lock --------------------------------------------------
+    // The descent view told of every pilot drawn (WM_PILOT_DRAWN to its
+    // window); null and 0 detach it.
+    void SetDescentView(CDescentViewDlg* view, platform::WindowHandle window);
+    // Tells the attached descent view that a pilot was drawn (radar thread).
+    void NotifyDescentView(int slot);
+    // The sector-element window refilled after every parse of the tables.
+    void SetFineTuningsWindow(CFineTuningsDlg* window);
+    // The end of the frame that parsed a load's tables: the shown flags a
+    // layer reload kept go back on their names, and the attached
+    // sector-element window is asked to refill its list.
+    void OnSectorTablesParsed();
+    // ---- end of the attached windows --------------------------------------
 
     void ClearTrails();              // then a frame
     void CenterOnName(const platform::Message& msg);
@@ -366,6 +388,7 @@ public:
     std::recursive_mutex m_csView;
     int m_nIdleTick = 0;                         // radar thread only, 0..9
     CDescentViewDlg* m_pDescentViewDlg = nullptr;
+    platform::WindowHandle m_hDescentViewWnd = 0;
     CFineTuningsDlg* m_pFineTuningsDlg = nullptr;
     int m_bFirstPaintDone = 0;
     RadarViewHost* m_pHostWnd = nullptr;
@@ -385,6 +408,9 @@ public:
     int m_bHonourToggles = 0;
     int m_bSectorReady = 0;
     int m_bKeepViewOnLoad = 0;
+    // The airways', SIDs' and STARs' shown flags a layer reload keeps, until
+    // the tables are parsed again.
+    SegmentShownNames m_keptSegmentShown;
     char m_szSectorFile[260];                    // directory and name
     char m_szSectorDir[260];                     // with its final '/'
     char m_szSectorName[260];                    // as the file is named

@@ -56,8 +56,9 @@ struct RadarUiHooks {
     std::function<void()> restoreFromCompactMode;
     // The main setup window refreshes its controls from the [INFO] values.
     std::function<void()> refreshMainSetup;
-    // The sector-element window attached to this radar fills its tree again
-    // when it is visible.
+    // The tables of this radar were parsed (a load's first frame): the
+    // sector-element window attached to it fills its list again when it is
+    // visible.
     std::function<void(CMainGraph* radar)> refillFineTunings;
     // When the main setup's frequency field reads 0, the message box
     // kTuneFrequencyText.

@@ -403,14 +403,9 @@ std::unique_ptr<BCMenu> CSecondViewDlg::CreateContextMenu() {
 }
 
 void CSecondViewDlg::OnContextMenu(QPoint screenPoint) {
-    if (screenPoint == QPoint(-1, -1))
-        screenPoint = mapToGlobal(rect().topLeft() + QPoint(5, 5));
     const std::unique_ptr<BCMenu> menu = CreateContextMenu();
-    BCMenu* popup = menu->GetSubMenu(0);
-    if (!popup)
-        return;
-    if (QAction* chosen = popup->exec(screenPoint))
-        OnCommand(chosen->data().toUInt());
+    if (const unsigned command = TrackContextMenu(*menu, this, screenPoint))
+        OnCommand(command);
 }
 
 void CSecondViewDlg::contextMenuEvent(QContextMenuEvent* e) {

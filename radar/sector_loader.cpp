@@ -16,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,18 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
         m_ptPan = {0, 0};
     }
     g_bSidStarLegLabels = 0;
+    // A new file is parsed with every GEO category shown, as the
+    // sector-element window then lists them; a layer reload keeps the
+    // categories and the airways', SIDs' and STARs' shown flags (those of an
+    // earlier reload when no frame has parsed the tables since).
+    if (m_bKeepViewOnLoad) {
+        SegmentShownNames shown = TakeSegmentShownNames(m_tables);
+        if (!shown.empty())
+            m_keptSegmentShown = std::move(shown);
+    } else {
+        SetAllGeoCategoryFlags(1);
+        m_keptSegmentShown = SegmentShownNames{};
+    }
     FreeSectorData();
     m_tables.ResetAll();
 
@@ -163,11 +176,6 @@ int CMainGraph::LoadSectorFile(const char* name, const char* directory, int repo
 
     if (m_nReports > 0 && RadarUi().restoreFromCompactMode)
         RadarUi().restoreFromCompactMode();
-    if (!m_bKeepViewOnLoad) {
-        SetAllGeoCategoryFlags(1);
-        if (m_pFineTuningsDlg && RadarUi().refillFineTunings)
-            RadarUi().refillFineTunings(this);
-    }
     if (RadarUi().promptFrequencyIfUntuned)
         RadarUi().promptFrequencyIfUntuned();
     m_bKeepViewOnLoad = 0;

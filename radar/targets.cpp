@@ -269,6 +269,7 @@ void DrawTrail(CMainGraph& view, platform::Dc& dc, PilotViewBlock& block) {
 void CMainGraph::DrawPilot(int slot) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
     DrawTarget(slot);
+    NotifyDescentView(slot);
     if (m_pHostWnd && !m_backBuffer.isNull())
         m_pHostWnd->FrameReady();
 }

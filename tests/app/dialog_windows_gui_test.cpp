@@ -1,14 +1,22 @@
 // The messaging and flight-plan windows made through the tool-window table:
 // hidden, owned by the main dialog, the messaging window under its second
 // name and as the display of received messages, and gone with the table.
+#include "app/quillantero_app.h"
 #include "app/test_commands.h"
 #include "app/tool_windows.h"
 #include "common/peer_record.h"
+#include "common/program_state.h"
+#include "dialogs/descent_view_dlg.h"
+#include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/popup_list_dlg.h"
+#include "dialogs/search_dlg.h"
 #include "dialogs/transmission_dlg.h"
 #include "net/network_messages.h"
+#include "radar/main_graph.h"
 
 #include <QTextEdit>
+#include <memory>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -46,6 +54,55 @@ TEST(DialogWindows, MadeHiddenThroughTheTableAndGoneWithIt) {
     EXPECT_EQ(g_pdlgFlightPlan, nullptr);
     EXPECT_EQ(g_pdlgMessages, nullptr);
     ShowBroadcastMessage("SUPERVISOR", "Nobody listens");  // the window is gone: nothing happens
+}
+
+// F7 binds descent view 1 to the main radar and shows it; Ctrl+F5 binds
+// the sector-element window to the second radar, F5 to the main one.
+TEST(DialogWindows, DescentViewsAndSectorElementsBoundByTheirKeys) {
+    g_bClosing = 0;
+    QWidget owner;
+    ASSERT_TRUE(CreateToolWindows(&owner));
+    ASSERT_NE(g_pdlgDescentView1, nullptr);
+    ASSERT_NE(g_pdlgDescentView2, nullptr);
+    ASSERT_NE(g_pdlgPopupList, nullptr);
+    ASSERT_NE(g_pdlgSearch, nullptr);
+    ASSERT_NE(g_pdlgFineTunings, nullptr);
+    EXPECT_EQ(g_pdlgDescentView2->Instance(), 2);
+    for (ToolWindow w : {ToolWindow::DescentView1, ToolWindow::DescentView2, ToolWindow::PopupList,
+                         ToolWindow::Search, ToolWindow::FineTunings})
+        EXPECT_FALSE(IsToolWindowVisible(w));
+    {
+        // Radars are too big for the stack.
+        auto mainRadar = std::make_unique<CMainGraph>(&g_pMainGraph);
+        auto secondRadar = std::make_unique<CMainGraph>(&g_pSecondGraph);
+        CMainGraph& main = *mainRadar;
+        CMainGraph& second = *secondRadar;
+        g_pMainGraph = &main;
+        g_pSecondGraph = &second;
+        EXPECT_TRUE(theApp.OnKeyDown(Qt::Key_F7, Qt::NoModifier));
+        EXPECT_TRUE(IsToolWindowVisible(ToolWindow::DescentView1));
+        EXPECT_EQ(main.m_pDescentViewDlg, g_pdlgDescentView1);
+        BindDescentView(2);
+        EXPECT_EQ(second.m_pDescentViewDlg, g_pdlgDescentView2);
+        EXPECT_TRUE(theApp.OnKeyDown(Qt::Key_F5, Qt::ControlModifier));
+        EXPECT_TRUE(IsToolWindowVisible(ToolWindow::FineTunings));
+        EXPECT_EQ(g_pdlgFineTunings->Radar(), &second);
+        EXPECT_EQ(second.m_pFineTuningsDlg, g_pdlgFineTunings);
+        EXPECT_TRUE(theApp.OnKeyDown(Qt::Key_F5, Qt::NoModifier));
+        EXPECT_FALSE(IsToolWindowVisible(ToolWindow::FineTunings));
+        EXPECT_EQ(g_pdlgFineTunings->Radar(), &main);
+        EXPECT_EQ(second.m_pFineTuningsDlg, nullptr);
+        EXPECT_TRUE(RunTestCommand("show IDD_SEARCH"));
+        EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Search));
+        DestroyToolWindows();
+        EXPECT_EQ(main.m_pDescentViewDlg, nullptr) << "a window that goes leaves its radar";
+        EXPECT_EQ(second.m_pDescentViewDlg, nullptr);
+        EXPECT_EQ(main.m_pFineTuningsDlg, nullptr);
+    }
+    g_pMainGraph = nullptr;
+    g_pSecondGraph = nullptr;
+    EXPECT_EQ(g_pdlgDescentView1, nullptr);
+    EXPECT_EQ(g_pdlgFineTunings, nullptr);
 }
 
 }  // namespace

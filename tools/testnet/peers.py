@@ -323,6 +323,9 @@ class Pilot(Peer):
         s = self.profile
         self.altitude = float(s.get("altitude", 5000))
         self.vertical_speed = float(s.get("vertical_speed", 0))
+        # The vertical speed on the wire: feet per minute times this (the
+        # client's displays read the field as feet per minute x 1000).
+        self.vs_factor = float(s.get("vs_factor", 1))
         self.target_altitude = s.get("target_altitude")
         self.speed = float(s.get("speed", 250))
         self.heading = float(s.get("heading", 0)) % 360.0
@@ -381,7 +384,7 @@ class Pilot(Peer):
             lat, lon, alt, hdg = self.lat, self.lon, self.altitude, self.heading
         return ["P2A_ON", self.callsign, str(self.port), self.login, self.network_id,
                 s.get("client_type", "TP"), " ", self.version, str(s.get("field8", 0)),
-                self.first_name, self.last_name, _i(alt), _i(self.vertical_speed), _i(self.speed),
+                self.first_name, self.last_name, _i(alt), _i(self.vertical_speed * self.vs_factor), _i(self.speed),
                 str(int(hdg) % 360), "%.6f" % lat, "%.6f" % lon, str(self.on_ground),
                 str(s.get("field18", "N"))[:4], str(s.get("radio1_selected", 1)),
                 str(s.get("radio2_selected", 0)), str(s.get("field21", 0)), self.radio1_frequency(),
@@ -394,7 +397,7 @@ class Pilot(Peer):
         s = self.profile
         with self._pos_lock:
             lat, lon, alt, hdg = self.lat, self.lon, self.altitude, self.heading
-        return ["P2A", self.callsign, _i(alt), _i(self.vertical_speed), _i(self.speed), str(int(hdg) % 360),
+        return ["P2A", self.callsign, _i(alt), _i(self.vertical_speed * self.vs_factor), _i(self.speed), str(int(hdg) % 360),
                 "%.6f" % lat, "%.6f" % lon, str(self.on_ground),
                 str(s.get("state1", 0)), str(s.get("state2", 0)), str(s.get("state3", 0))]
 

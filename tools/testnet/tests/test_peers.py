@@ -6,6 +6,30 @@ from testnet import TestNetwork
 from .fake_client import FakeClient, FakeListeningPort, a2a_on_line, presence_line
 
 
+class ScaledVerticalSpeedTest(unittest.TestCase):
+    """A pilot whose vertical speed goes on the wire in the client's unit."""
+
+    def test_the_wire_carries_feet_per_minute_times_the_factor(self):
+        port = FakeListeningPort()
+        net = TestNetwork(lifetime=60, client_port=port.port)
+        net.add_node()
+        net.add_pilot(callsign="QAL404", start="now", lat=44.0, lon=-29.85, heading=270, speed=140,
+                      altitude=2000, vertical_speed=-700, vs_factor=1000, rate=0.2)
+        net.start()
+        way = port.accept()
+        try:
+            self.assertIsNotNone(way)
+            on = way.read_line().split(":")
+            self.assertEqual((on[0], on[12]), ("P2A_ON", "-700000"))
+            report = way.read_until("P2A").split(":")
+            self.assertEqual(report[3], "-700000")
+        finally:
+            if way:
+                way.close()
+            port.close()
+            net.stop()
+
+
 class PilotTest(unittest.TestCase):
     """A pilot that connects to the client's listening port (here a fake one)."""
 
