@@ -14,6 +14,7 @@
 #include "controls/sys_colours.h"
 #include "platform/dc.h"
 #include "support/test_output.h"
+#include "platform/key_state.h"
 #include "platform/message_thread.h"
 
 #include <QApplication>
@@ -518,10 +519,31 @@ TEST_F(MainDialogTest, ScrollLockTellsTheRadarOnceAndGoesOn) {
     // key is still handled once.
     KeyRecorder parent;
     auto* child = new QWidget(&parent);
+    platform::ResetKeySnapshot();
     QTest::keyClick(child, Qt::Key_ScrollLock);
     platform::PostThreadMessage(radar.Id(), kSentinel);
     EXPECT_EQ(radar.WaitFor(kSentinel), (std::vector<uint32_t>{msg::WM_RADAR_SCROLL_LOCK, kSentinel}));
     EXPECT_EQ(parent.keys, std::vector<int>{Qt::Key_ScrollLock});
+    // The press turned the radars' Scroll Lock over once, however many
+    // widgets saw it.
+    EXPECT_TRUE(platform::IsScrollLockOn());
+    QTest::keyClick(child, Qt::Key_ScrollLock);
+    EXPECT_FALSE(platform::IsScrollLockOn());
+}
+
+TEST_F(MainDialogTest, CtrlAndShiftGoIntoTheKeySnapshot) {
+    platform::ResetKeySnapshot();
+    KeyRecorder target;
+    QTest::keyPress(&target, Qt::Key_Control);
+    EXPECT_TRUE(platform::IsLeftControlOnly());
+    QTest::keyPress(&target, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_FALSE(platform::IsLeftControlOnly()) << "Ctrl with Shift is not Ctrl only";
+    // (A release with Ctrl among its modifiers would let Ctrl go too.)
+    QTest::keyRelease(&target, Qt::Key_Shift);
+    EXPECT_TRUE(platform::IsLeftControlOnly());
+    QTest::keyRelease(&target, Qt::Key_Control);
+    EXPECT_FALSE(platform::GetKeySnapshot().leftControl);
+    platform::ResetKeySnapshot();
 }
 
 TEST_F(MainDialogTest, AltF4GoesOnAndMissingWindowsAreNoTrouble) {
