@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+
 // ---------------------------------------------------------------- rules
 
 CloudBand CloudBandOf(int lowFeet, int highFeet) {
@@ -42,19 +43,26 @@ void AddCloudBlend(QImage& frame, const QImage& bitmap, const QRect& area, int a
     const QRect inside = area & frame.rect() & bitmap.rect();
     if (inside.isEmpty() || times <= 0)
         return;
+    // What a colour byte of the bitmap adds over the `times` blends.
     const uint32_t a = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
-    const uint32_t n = static_cast<uint32_t>(times);
+    const uint32_t n = static_cast<uint32_t>(std::min(times, 255));
+    uint8_t gain[256];
+    for (uint32_t b = 0; b < 256; ++b)
+        gain[b] = static_cast<uint8_t>(std::min<uint32_t>(n * ((b * a + 127) / 255), 255));
+    auto add = [&](uint32_t d, uint32_t s, int shift) {
+        const uint32_t sum = ((d >> shift) & 0xFF) + gain[(s >> shift) & 0xFF];
+        return (sum > 255 ? 255 : sum) << shift;
+    };
+    const uchar* source = bitmap.constBits();
+    uchar* dest = frame.bits();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const QRgb* s = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
-        QRgb* d = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        const auto* s = reinterpret_cast<const uint32_t*>(source + y * bitmap.bytesPerLine());
+        auto* d = reinterpret_cast<uint32_t*>(dest + y * frame.bytesPerLine());
         for (int x = inside.left(); x <= inside.right(); ++x) {
+            // A clear pixel adds nothing.
             if ((s[x] & 0xFFFFFFu) == 0)
                 continue;
-            auto add = [&](int source, int dest) {
-                const uint32_t sum = static_cast<uint32_t>(dest) + n * ((static_cast<uint32_t>(source) * a + 127) / 255);
-                return static_cast<int>(std::min<uint32_t>(sum, 255));
-            };
-            d[x] = qRgb(add(qRed(s[x]), qRed(d[x])), add(qGreen(s[x]), qGreen(d[x])), add(qBlue(s[x]), qBlue(d[x])));
+            d[x] = (d[x] & 0xFF000000u) | add(d[x], s[x], 16) | add(d[x], s[x], 8) | add(d[x], s[x], 0);
         }
     }
 }
@@ -138,8 +146,9 @@ private:
         bottom = std::min<int64_t>(bottom, static_cast<int64_t>(area_.bottom()) + 1);
         if (left >= right)
             return;
+        uchar* bits = bitmap_.bits();
         for (int64_t y = top; y < bottom; ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(bitmap_.scanLine(static_cast<int>(y)));
+            QRgb* line = reinterpret_cast<QRgb*>(bits + y * bitmap_.bytesPerLine());
             std::fill(line + left, line + right, pixel);
         }
     }

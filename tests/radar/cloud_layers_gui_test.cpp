@@ -29,7 +29,7 @@ TEST(CloudBlendTest, RepeatedBlendsAreTheDrawingContextsBlendsOneAfterTheOther) 
                                                     : qRgb((x * 90 + y * 7) & 0xFF, 255, (y * 36) & 0xFF));
         }
     for (int alpha : {1, 20, 49, 128, 255}) {
-        for (int times : {1, 3, 48}) {
+        for (int times : {1, 3, 48, 200, 300}) {
             QImage ours = frame.copy();
             AddCloudBlend(ours, bitmap, QRect(4, 1, 24, 6), alpha, times);
             QImage theirs = frame.copy();
