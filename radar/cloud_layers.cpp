@@ -181,34 +181,33 @@ CloudCopy CopyClouds(int slot, CloudGrid grid) {
     return copy;
 }
 
-bool CanPaint(const CMainGraph& view, int slot) {
-    return slot >= 0 && slot < kPilotViewSlots && view.m_pHostWnd && !view.m_backBuffer.isNull();
+// One grid painted by `paint` (on the painter, with the record's cells)
+// when the view has a frame to paint on and the grid shows in its window.
+template <class Paint>
+bool PaintGrid(CMainGraph& view, int slot, CloudGrid grid, Paint paint) {
+    if (slot < 0 || slot >= kPilotViewSlots || !view.m_pHostWnd || view.m_backBuffer.isNull())
+        return false;
+    const CloudCopy copy = CopyClouds(slot, grid);
+    CloudPainter painter(view, copy.placement);
+    return painter.Shows() && paint(painter, copy.cells);
 }
 
 // Grid 1 at opacity 1.
 bool PaintCloudLayer(CMainGraph& view, int slot) {
-    if (!CanPaint(view, slot))
-        return false;
-    const CloudCopy copy = CopyClouds(slot, CloudGrid::Layer);
-    CloudPainter painter(view, copy.placement);
-    if (!painter.Shows())
-        return false;
-    painter.FillCells(copy.cells, kCloudLayerColour);
-    painter.Blend(kCloudLayerAlpha, 1);
-    return true;
+    return PaintGrid(view, slot, CloudGrid::Layer, [](CloudPainter& painter, const uint8_t* cells) {
+        painter.FillCells(cells, kCloudLayerColour);
+        painter.Blend(kCloudLayerAlpha, 1);
+        return true;
+    });
 }
 
 // The grid's lines at opacity 20.
 bool PaintCloudGridLines(CMainGraph& view, int slot) {
-    if (!CanPaint(view, slot))
-        return false;
-    const CloudCopy copy = CopyClouds(slot, CloudGrid::None);
-    CloudPainter painter(view, copy.placement);
-    if (!painter.Shows())
-        return false;
-    painter.DrawGridLines(kCloudGridColour);
-    painter.Blend(kCloudGridAlpha, 1);
-    return true;
+    return PaintGrid(view, slot, CloudGrid::None, [](CloudPainter& painter, const uint8_t*) {
+        painter.DrawGridLines(kCloudGridColour);
+        painter.Blend(kCloudGridAlpha, 1);
+        return true;
+    });
 }
 
 // Each level of the band in turn is painted on the bitmap, over the levels
@@ -216,30 +215,26 @@ bool PaintCloudGridLines(CMainGraph& view, int slot) {
 // from its own to the top of the band.  Levels the record does not keep
 // add no cells; their blends, the same bitmap again, are made in one.
 bool PaintCloudBand(CMainGraph& view, int slot) {
-    if (!CanPaint(view, slot))
-        return false;
     const CloudBand band = CloudBandOf(g_nCloudBandLow.load(), g_nCloudBandHigh.load());
     if (band.Empty())
         return false;
-    const CloudCopy copy = CopyClouds(slot, CloudGrid::Volume);
-    CloudPainter painter(view, copy.placement);
-    if (!painter.Shows())
-        return false;
-    bool any = false;
-    int pending = 0;
-    for (int k = band.lo; k < band.hi; ++k) {
-        if (k < kStoredCloudLevels) {
-            if (pending > 0)
-                painter.Blend(band.alpha, pending);
-            pending = 0;
-            painter.FillCells(copy.cells, kCloudBandColour);
-            any = true;
+    return PaintGrid(view, slot, CloudGrid::Volume, [&band](CloudPainter& painter, const uint8_t* cells) {
+        bool any = false;
+        int pending = 0;
+        for (int k = band.lo; k < band.hi; ++k) {
+            if (k < kStoredCloudLevels) {
+                if (pending > 0)
+                    painter.Blend(band.alpha, pending);
+                pending = 0;
+                painter.FillCells(cells, kCloudBandColour);
+                any = true;
+            }
+            ++pending;
         }
-        ++pending;
-    }
-    if (any)
-        painter.Blend(band.alpha, pending);
-    return any;
+        if (any)
+            painter.Blend(band.alpha, pending);
+        return any;
+    });
 }
 
 }  // namespace

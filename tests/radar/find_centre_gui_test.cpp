@@ -25,21 +25,7 @@ namespace {
 
 using radartest::PointTables;
 
-void PutPilot(int slot, const char* callsign, double lat, double lon) {
-    PeerRecord& r = g_peerTable[slot];
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.kind = 'P';
-    CopyField(r.callsign, callsign);
-    r.latitude = lat;
-    r.longitude = lon;
-    r.altitude = 9000;
-    r.groundSpeed = 250;
-    r.heading = 90;
-    r.squawk = 1200;
-    r.transponderMode = 'N';
-    CopyField(r.aircraftDescription, "L2J");
-    CopyField(r.aircraftCategory, "M");
-}
+using radartest::PutPilot;
 
 // A find request as the search window sends it: the text a copy of its own.
 platform::Message FindMessage(const char* text, bool wholeName) {

@@ -56,21 +56,7 @@ private:
     platform::WindowHandle handle_;
 };
 
-void PutPilot(int slot, const char* callsign, double lat, double lon, int groundSpeed = 450) {
-    PeerRecord& r = g_peerTable[slot];
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.kind = 'P';
-    CopyField(r.callsign, callsign);
-    r.latitude = lat;
-    r.longitude = lon;
-    r.altitude = 9000;
-    r.groundSpeed = groundSpeed;
-    r.heading = 90;
-    r.squawk = 1200;
-    r.transponderMode = 'N';
-    CopyField(r.aircraftDescription, "L2J");
-    CopyField(r.aircraftCategory, "M");
-}
+using radartest::PutPilot;
 
 void HoldLeftControl(bool down) { platform::NoteKeyEvent(Qt::Key_Control, 0, down, false); }
 
@@ -157,7 +143,7 @@ TEST_F(HoverReadoutTest, TheSecondViewShowsNoTooltip) {
 TEST_F(HoverReadoutTest, CtrlSelectsAPilotAndItsReadoutIsDrawnAndTakenAway) {
     HoverHost host(0);
     CMainGraph& view = View(host, kMainViewId);
-    PutPilot(5, "AFR123", 0.0, 0.0, 450);
+    PutPilot(5, "AFR123", 0.0, 0.0);  // 450 kt
     view.m_dMagVar = 20.0;
     view.DrawPilot(5);
     const QImage before = view.BackBufferCopy();

@@ -1,8 +1,10 @@
 // Helpers of the radar tests: scratch directories and files, a log sink that
-// records what a view's log ring held, a host window stand-in, and an
-// independent count of the sections of a sector text.
+// records what a view's log ring held, a pilot put into the peer table, a
+// host window stand-in, and an independent count of the sections of a
+// sector text.
 #pragma once
 
+#include "common/peer_record.h"
 #include "common/way_log_ring.h"
 #include "radar/main_graph.h"
 
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -131,6 +134,25 @@ private:
     bool bold_ = false;
     uint32_t colour_ = 0;
 };
+
+// A pilot at the projection centre unless moved, airborne at FL350.
+inline PeerRecord& PutPilot(int slot, const char* callsign, double lat = 0.0, double lon = 0.0,
+                           int altitude = 35000) {
+    PeerRecord& r = g_peerTable[slot];
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.kind = 'P';
+    CopyField(r.callsign, callsign);
+    r.latitude = lat;
+    r.longitude = lon;
+    r.altitude = altitude;
+    r.groundSpeed = 450;
+    r.heading = 90;
+    r.squawk = 1200;
+    r.transponderMode = 'N';
+    CopyField(r.aircraftDescription, "L2J");
+    CopyField(r.aircraftCategory, "M");
+    return r;
+}
 
 // Flushes a view's log ring into a capture (the ring keeps nothing).
 inline void Drain(CMainGraph& graph, LogCapture& log) { graph.m_logRing.FlushTo(log); }
