@@ -2,6 +2,7 @@
 #include "common/config.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
+#include "radar/main_graph.h"
 #include "radar/radar_state.h"
 #include "common/diagnostics.h"
 #include "common/display_helpers.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -168,6 +170,27 @@ TEST_F(MainDialogTest, BellCharactersNeverReachTheLog) {
     dlg_->FlushLogRing(ring);
     EXPECT_EQ(LogText(), QStringLiteral("abcPING from peer"));
     EXPECT_FALSE(LogText().contains(QChar(7)));
+}
+
+TEST_F(MainDialogTest, ARadarViewsLogReachesTheMainLog) {
+    // (A radar view is too large for the stack.)
+    auto main = std::make_unique<CMainGraph>(&g_pMainGraph);
+    auto second = std::make_unique<CMainGraph>(&g_pSecondGraph);
+    second->SetViewId(kSecondViewId);
+    g_pMainGraph = main.get();
+    g_pSecondGraph = second.get();
+    main->ViewLogStyle(1, logcolour::kRed);
+    main->ViewLogLine("Error : main view %d", 1);
+    second->ViewLog("second view");
+    dlg_->FlushWayLog(kSecondViewId);
+    dlg_->FlushWayLog(kMainViewId);
+    EXPECT_EQ(LogText(), QStringLiteral("second view\nError : main view 1"));
+    // The rings are empty now; a radar that is gone is no trouble.
+    dlg_->FlushWayLog(kMainViewId);
+    g_pMainGraph = nullptr;
+    g_pSecondGraph = nullptr;
+    dlg_->FlushWayLog(kMainViewId);
+    EXPECT_EQ(LogText(), QStringLiteral("second view\nError : main view 1"));
 }
 
 TEST_F(MainDialogTest, StylesAndColoursApplyToTheTextThatFollows) {
