@@ -9,7 +9,6 @@
 #include "radar/main_graph.h"
 #include "radar/section_fields.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -59,9 +58,13 @@ bool FindInTable(const Table& table, Name name, const char* text, int wholeName,
 }
 
 // The pan that brings a point of the view to the window's centre.  A point
-// at the very end of the int range (a pilot's report far off the map) has
-// no negative: it is held one short.
-int PanToward(int v) { return v == INT_MIN ? INT_MAX : -v; }
+// beyond 2^30 pixels (a pilot's report far off any map) is brought as near
+// as that, so that the view origin and the positions drawn relative to it
+// stay well within the int range.
+int PanToward(int v) {
+    constexpr int kMaxPan = 1 << 30;
+    return v > kMaxPan ? -kMaxPan : v < -kMaxPan ? kMaxPan : -v;
+}
 
 }  // namespace
 

@@ -38,12 +38,22 @@ double VariationWithinTurn(double magVar) {
 
 }  // namespace
 
+namespace {
+
+// The 24-bit field at `shift` as a signed number.
+int Field24(uint64_t packed, int shift) {
+    const int v = static_cast<int>((packed >> shift) & 0xFFFFFFu);
+    return v >= 0x800000 ? v - 0x1000000 : v;
+}
+
+}  // namespace
+
 LastMouse GetLastMouse() {
     const uint64_t packed = g_lastMouse.load();
     LastMouse m;
     m.viewId = static_cast<int16_t>(packed >> 48);
-    m.x = static_cast<int32_t>(static_cast<uint32_t>(packed >> 24) & 0xFFFFFFu) << 8 >> 8;
-    m.y = static_cast<int32_t>(static_cast<uint32_t>(packed) & 0xFFFFFFu) << 8 >> 8;
+    m.x = Field24(packed, 24);
+    m.y = Field24(packed, 0);
     return m;
 }
 
@@ -99,9 +109,10 @@ void FormatAircraftReadout(char* out, size_t size, int bearing, double distanceN
         FormatPointReadout(out, size, bearing, distanceNm);
         return;
     }
+    // Whole minutes modulo 65,536 (a distance beyond all numbers has none).
     const double minutes = distanceNm * 60.0 / static_cast<unsigned>(groundSpeed);
-    std::snprintf(out, size, "%d \xB0 / %.1f Nm / %d mn", bearing, distanceNm,
-                  static_cast<int>(static_cast<uint16_t>(static_cast<long long>(minutes))));
+    const int shown = std::isfinite(minutes) ? static_cast<int>(std::fmod(std::trunc(minutes), 65536.0)) : 0;
+    std::snprintf(out, size, "%d \xB0 / %.1f Nm / %d mn", bearing, distanceNm, shown);
 }
 
 void FormatPointReadout(char* out, size_t size, int bearing, double distanceNm) {

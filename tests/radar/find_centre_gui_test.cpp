@@ -135,6 +135,11 @@ TEST_F(FindCentreTest, APilotIsCentredWhereItIsAtTheNewZoom) {
     CopyField(g_peerTable[9].callsign, "LFPG_TWR");
     graph_->CenterOnName(FindMessage("LFPG_TWR", true));
     EXPECT_EQ(Beeps().size(), 1u);
+    // A report far off any map: the pan goes as far as it may.
+    g_peerTable[7].latitude = -1.0e300;
+    graph_->CenterOnName(FindMessage("AFR123", true));
+    EXPECT_EQ(graph_->m_ptPan.y, -(1 << 30));
+    EXPECT_EQ(graph_->m_ptPan.x, -graph_->Project(49.3, 2.6).x);
 }
 
 TEST_F(FindCentreTest, TheTextTravelsWithTheMessageToTheRunningRadar) {

@@ -79,6 +79,7 @@ TEST(HoverReadoutTest, ReadoutTexts) {
         {0, 7.5, 450, "0 \xB0 / 7.5 Nm / 1 mn"},            // whole minutes, truncated
         {5, 10.0, -100, "5 \xB0 / 10.0 Nm / 0 mn"},         // the speed taken as unsigned
         {5, 1100.0, 1, "5 \xB0 / 1100.0 Nm / 464 mn"},      // 66,000 minutes modulo 65,536
+        {5, HUGE_VAL, 1, "5 \xB0 / inf Nm / 0 mn"},
     };
     for (const Case& c : cases) {
         char text[512];
