@@ -3,12 +3,12 @@
 
 #include "common/peer_record.h"
 #include "common/settings.h"
+#include "platform/dc.h"
 #include "radar/main_graph.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-
 
 // ---------------------------------------------------------------- rules
 
@@ -71,7 +71,7 @@ void AddCloudBlend(QImage& frame, const QImage& bitmap, const QRect& area, int a
 
 namespace {
 
-QRgb ToRgb(uint32_t colour) { return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+QRgb ToRgb(uint32_t colour) { return platform::ToQColor(colour).rgb(); }
 
 // A grid's painting: the view's cloud bitmap, black over the part of the
 // window the grid covers, painted on and added to the frame.
