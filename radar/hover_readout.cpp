@@ -177,8 +177,10 @@ private:
 }  // namespace
 
 void CMainGraph::TrackMouse(int x, int y) {
-    std::lock_guard<std::recursive_mutex> lock(m_csView);
-    if (!m_pHostWnd)
+    // The window's thread does not wait for a radar that is busy (a sector
+    // load holds the lock for a while): the next move will do.
+    std::unique_lock<std::recursive_mutex> lock(m_csView, std::try_to_lock);
+    if (!lock.owns_lock() || !m_pHostWnd)
         return;
     bool painted = DrawAircraftReadout(x, y);
     if (g_nSelectedPilot.load() < 0)

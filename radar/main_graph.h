@@ -137,7 +137,7 @@ public:
     void Pan(int x0, int y0, int x1, int y1);
     // The mouse moved over the view without a drag, to (x, y) in client
     // coordinates: the hover readout (hover_readout.cpp), under the view
-    // lock.
+    // lock; nothing while another thread holds it.
     void TrackMouse(int x, int y);
     // Loads the sector file the user chose in the window's file dialog (a
     // full path): it becomes the view's file (for the main view also

@@ -15,7 +15,11 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -126,6 +130,42 @@ TEST_F(HoverReadoutTest, TheMainViewTellsItsWindowWhichPilotIsUnderTheMouse) {
     platform::NoteKeyEvent(Qt::Key_Shift, 0, false, false);
     Move(view, 1, 1);
     EXPECT_EQ(host.Notices().back(), (std::pair<uint32_t, int>(msg::WM_PILOT_HOVER, 5)));
+}
+
+TEST_F(HoverReadoutTest, AMoveWhileTheRadarIsBusyIsLeftOut) {
+    HoverHost host(0);
+    CMainGraph& view = View(host, kMainViewId);
+    PutPilot(5, "AFR123", 0.0, 0.0);
+    view.DrawPilot(5);
+    // Another thread holds the view lock (a sector load, say) until told.
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false, done = false, released = false;
+    std::thread busy([&] {
+        std::lock_guard<std::recursive_mutex> lock(view.m_csView);
+        std::unique_lock<std::mutex> wait(m);
+        held = true;
+        cv.notify_all();
+        cv.wait_for(wait, std::chrono::seconds(10), [&] { return done; });
+        released = true;
+    });
+    {
+        std::unique_lock<std::mutex> wait(m);
+        ASSERT_TRUE(cv.wait_for(wait, std::chrono::seconds(10), [&] { return held; }));
+    }
+    Move(view, 0, 0);
+    bool releasedBefore;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        releasedBefore = released;
+        done = true;
+    }
+    cv.notify_all();
+    busy.join();
+    EXPECT_FALSE(releasedBefore) << "the move waited for the radar";
+    EXPECT_EQ(g_nHoverPilot.load(), -1);
+    Move(view, 0, 0);
+    EXPECT_EQ(g_nHoverPilot.load(), 5);
 }
 
 TEST_F(HoverReadoutTest, TheSecondViewShowsNoTooltip) {
