@@ -25,11 +25,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/statvfs.h>
 
 namespace {
 
 std::unique_ptr<MainController> g_ownedController;
+std::function<void(const std::string&)> g_sectorMetarSink;
 
 // Memory load and available memory from /proc/meminfo.
 bool ReadMemory(unsigned long* loadPercent, unsigned long long* availableBytes) {
@@ -83,6 +85,13 @@ uint16_t WebPagePort() {
 }
 
 }  // namespace
+
+bool StartSectorMetarBatch(std::vector<std::string> idents) {
+    return StartSectorMetars(std::move(idents), g_sectorMetarSink,
+                             [] { return g_bMetarsWindowShown.load() != 0 && g_bSectorLoaded.load() != 0; });
+}
+
+void SetSectorMetarSink(std::function<void(const std::string& report)> sink) { g_sectorMetarSink = std::move(sink); }
 
 void WireMainWindow(CQuillanteroDlg& dlg) {
     MainController::Environment env;
@@ -208,6 +217,9 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
             if (g_pdlgFineTunings)
                 g_pdlgFineTunings->RefillFor(parsed);
         });
+    };
+    radar.startSectorMetars = [](std::vector<std::string> idents) {
+        OnUi([idents = std::move(idents)]() mutable { StartSectorMetarBatch(std::move(idents)); });
     };
     radar.restoreFromCompactMode = [] {
         OnUi([] {

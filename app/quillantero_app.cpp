@@ -10,6 +10,7 @@
 #include "common/main_log.h"
 #include "common/messages.h"
 #include "net/net_state.h"
+#include "platform/key_state.h"
 #include "platform/message_thread.h"
 #include "platform/window_message.h"
 
@@ -247,6 +248,10 @@ void CQuillanteroApp::RemoveKeyFilter() {
 
 bool CQuillanteroApp::PreTranslateMessage(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
+        // The key snapshot the radar threads read (a release changes it the
+        // same way however often it is seen).
+        auto* key = static_cast<QKeyEvent*>(event);
+        platform::NoteKeyEvent(key->key(), key->nativeVirtualKey(), false, key->isAutoRepeat());
         m_pendingKey = nullptr;
         m_pendingReceiver = nullptr;
         return false;
@@ -262,6 +267,8 @@ bool CQuillanteroApp::PreTranslateMessage(QObject* receiver, QEvent* event) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
+    // Once per press: Scroll Lock turns over.
+    platform::NoteKeyEvent(key->key(), key->nativeVirtualKey(), true, key->isAutoRepeat());
     const bool consumed = OnKeyDown(key->key(), key->modifiers());
     m_pendingKey = consumed ? nullptr : event;
     m_pendingReceiver = consumed ? nullptr : widget;

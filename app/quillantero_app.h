@@ -17,9 +17,12 @@
 //   F9           SID and STAR leg labels on or off; the radars redraw
 //   F11          shows or hides the METAR strip
 //   F12          compact mode of the main window on or off
-//   Scroll Lock  tells the radars (passed on)
+//   Scroll Lock  turns the key snapshot's toggle over and tells the radars
+//                (passed on)
 //   Shift, Ctrl  nothing
 //   other keys   while capturing: kept (at most 127) and consumed
+// Every key press and release also goes into the key snapshot the radar
+// threads read (platform/key_state.h).
 // Diagnostic mode: Pause, the six letters of kDiagnosticSequence, Enter
 // switch the detailed diagnostics on (g_nDebugLevel 2048, g_bVerboseLog 1);
 // Pause, anything else, Enter switch them off.

@@ -45,6 +45,8 @@ char g_szFtpPath[1024];
 int16_t g_nMetarOffset;
 int g_bShowToolTips;
 char g_szWeatherStation[8];
+std::atomic<int> g_nCloudBandLow{1000};
+std::atomic<int> g_nCloudBandHigh{25000};
 char g_szIniPath[260];
 char g_szDataFilePath[260];
 
@@ -108,6 +110,8 @@ void ResetSettingsToDefaults() {
     g_nMetarOffset = 17;
     g_bShowToolTips = 1;
     std::snprintf(g_szWeatherStation, sizeof g_szWeatherStation, "%s", "DAOO");
+    g_nCloudBandLow = 1000;
+    g_nCloudBandHigh = 25000;
 
     g_cMouseOnAircraft = 'S';
     g_bDisplaySquawk = 0;

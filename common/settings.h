@@ -57,6 +57,10 @@ extern char g_szFtpPath[1024];           // its station directory
 extern int16_t g_nMetarOffset;           // characters before the report text, 17
 extern int g_bShowToolTips;              // 1 by default
 extern char g_szWeatherStation[8];       // own station, four letters, "DAOO"
+// The band of pilots' cloud volumes the radars paint, feet (the ATIS and
+// local weather window sets them; the radar threads read them).
+extern std::atomic<int> g_nCloudBandLow;   // 1,000
+extern std::atomic<int> g_nCloudBandHigh;  // 25,000
 
 // The configuration file Quillantero.ini and the companion data file QX.QXT
 // (appended to every sector file a radar view loads) in the program

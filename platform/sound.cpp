@@ -1,11 +1,23 @@
 #include "platform/sound.h"
 
+#include "platform/window_message.h"
+
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
+#include <mutex>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+std::mutex g_beepMutex;
+BeepListener g_beepListener;
+
+}  // namespace
 
 void PlaySoundFile(const char* path) {
     if (!path || !*path || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -17,6 +29,27 @@ void PlaySoundFile(const char* path) {
     effect->stop();
     effect->setSource(QUrl::fromLocalFile(QString::fromLocal8Bit(path)));
     effect->play();
+}
+
+void Beep(int frequencyHz, int durationMs) {
+    BeepListener listener;
+    {
+        std::lock_guard<std::mutex> lock(g_beepMutex);
+        listener = g_beepListener;
+    }
+    if (listener) {
+        listener(frequencyHz, durationMs);
+        return;
+    }
+    RunOnUiThread([] {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::beep();
+    });
+}
+
+BeepListener SetBeepListener(BeepListener listener) {
+    std::lock_guard<std::mutex> lock(g_beepMutex);
+    return std::exchange(g_beepListener, std::move(listener));
 }
 
 }  // namespace platform

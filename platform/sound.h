@@ -1,13 +1,26 @@
-// Sound: a WAV file played asynchronously, without a fallback sound.
+// Sound: a WAV file played asynchronously, without a fallback sound, and
+// the beep.
 //
 // A machine without an audio device (or a file that cannot be read) plays
-// nothing and reports nothing: a sound is never worth an error.  UI thread.
+// nothing and reports nothing: a sound is never worth an error.
 #pragma once
+
+#include <functional>
 
 namespace platform {
 
 // Starts playing the WAV file; a sound still playing is replaced.  Nothing
-// for a null or empty path, or without a GUI application.
+// for a null or empty path, or without a GUI application.  UI thread.
 void PlaySoundFile(const char* path);
+
+// A short beep, from any thread (carried to the UI thread).  The desktop
+// sounds its own bell: the pitch and length asked for are kept for a
+// listener, since no tone of a chosen pitch can be played.
+void Beep(int frequencyHz, int durationMs);
+
+// Who hears the beeps instead of the desktop's bell (the tests); an empty
+// listener gives the bell back.  Returns the previous listener.
+using BeepListener = std::function<void(int frequencyHz, int durationMs)>;
+BeepListener SetBeepListener(BeepListener listener);
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 CMainGraph* g_pMainGraph = nullptr;
 CMainGraph* g_pSecondGraph = nullptr;
@@ -376,6 +378,21 @@ void CMainGraph::ClearTrails() {
             x = 0.0;
     }
     Redraw();
+}
+
+// ---------------------------------------------------------------- sector METARs
+
+void CMainGraph::StartWeatherThread() {
+    std::lock_guard<std::recursive_mutex> lock(m_csView);
+    const SectorTable<AirportRecord>& airports = m_tables.airport;
+    if (!m_bSectorReady || !airports.records || airports.state <= 0 || !RadarUi().startSectorMetars)
+        return;
+    // The batch gets identifiers of its own: a reload frees the table.
+    std::vector<std::string> idents;
+    idents.reserve(static_cast<size_t>(airports.fill));
+    for (int i = 0; i < airports.fill; ++i)
+        idents.emplace_back(airports.records[i].m_szIdent);
+    RadarUi().startSectorMetars(std::move(idents));
 }
 
 // ---------------------------------------------------------------- log

@@ -85,6 +85,9 @@ public:
     // neither (the map then leaves out what it leaves out while a view is
     // dragged).
     virtual int ViewWindowIndex() const { return -1; }
+    // The window's handle for the hover notices (WM_PILOT_HOVER,
+    // WM_HIDE_TOOLTIP) the main view sends it; 0 for none.
+    virtual platform::WindowHandle HostHandle() const { return 0; }
 };
 
 // lParam of the stop notice (WM_THREAD_SELF_CLEARED) a radar thread posts
@@ -148,7 +151,9 @@ public:
     // Moves the map by the mouse drag from (x0, y0) to (x1, y1), then a frame,
     // under the view lock.
     void Pan(int x0, int y0, int x1, int y1);
-    // The mouse moved over the view without a drag (hover readout).
+    // The mouse moved over the view without a drag, to (x, y) in client
+    // coordinates: the hover readout (hover_readout.cpp), under the view
+    // lock; nothing while another thread holds it.
     void TrackMouse(int x, int y);
     // Loads the sector file the user chose in the window's file dialog (a
     // full path): it becomes the view's file (for the main view also
@@ -211,10 +216,35 @@ public:
     // ---- end of the attached windows --------------------------------------
 
     void ClearTrails();              // then a frame
+
+    // ---- Hover readout (hover_readout.cpp) ------------------------------------
+    // The aircraft under the mouse at (x, y) (client coordinates), and with
+    // the left Ctrl key alone held the selected aircraft's bearing, distance
+    // and time line to the mouse; the point readout from its anchor.  Both
+    // take the view lock; true when they drew or removed something.
+    bool DrawAircraftReadout(int x, int y);
+    bool DrawPointReadout(int x, int y);
+
+    // ---- Find, centre and flight-strip line (find_centre.cpp) --------------
+    // WM_RADAR_FIND_OBJECT: zooms in on what the text names and centres it,
+    // or beeps.
     void CenterOnName(const platform::Message& msg);
-    void DrawCloudLayer(int slot);
-    void DrawCloudLayer2(int slot);
+    // The position (view coordinates, at the current zoom) of the first
+    // airport, fix, VOR or NDB, in that order, whose name answers the text
+    // (NameMatches), else of the last pilot whose callsign does: 1, or 0
+    // when nothing answers.
+    int FindByName(const char* text, int wholeName, int* x, int* y);
+    // After each pilot drawn: the line to its strip's waypoint while Scroll
+    // Lock is on (XOR), or its removal.
+    void DrawRouteLine(int slot);
+
+    // ---- Clouds (cloud_layers.cpp) ----------------------------------------------
+    void DrawCloudLayer(int slot);   // WM_RADAR_CLOUDS_LAYER: grid 1
+    void DrawCloudLayer2(int slot);  // the grid's lines
+    void DrawCloudBand(int slot);    // the volume's levels in the band
     void DrawCloudLayers();          // at the end of every frame
+    // WM_RADAR_START_METARS: the METAR batch of the sector's airports, with a
+    // copy of their identifiers (RadarUi().startSectorMetars).
     void StartWeatherThread();
 
     // ---- Sector file loading -----------------------------------------------
@@ -394,6 +424,7 @@ public:
     RadarViewHost* m_pHostWnd = nullptr;
     RadarSize m_sizeHost;                        // set by SetClientSize
     QImage m_backBuffer;
+    QImage m_cloudBitmap;                        // the cloud painters' (client size)
     platform::Dc* m_pDC = nullptr;               // the frame's Dc; null between frames
 
     // [INFO] values besides the projection's (RadarProjection).

@@ -70,6 +70,11 @@ void RadarProjection::ResetZoom() {
     m_dScaleZoom = m_dScale;
 }
 
+void RadarProjection::SetZoom(double zoom) {
+    m_dZoom = zoom > kMaxZoom ? kMaxZoom : zoom >= kMinZoom ? zoom : kMinZoom;
+    m_dScaleZoom = m_dScale * m_dZoom;
+}
+
 void RadarProjection::ResetZoomAndPan() {
     ResetZoom();
     m_ptPan = {0, 0};

@@ -109,6 +109,9 @@ public:
 
     // Zoom 1.0 and scaled zoom = scale; the pan is kept.
     void ResetZoom();
+    // The zoom held within its range (a value that is not a number counts
+    // as the smallest), the scaled zoom following; the pan is kept.
+    void SetZoom(double zoom);
     // The Home key: ResetZoom and pan (0, 0).
     void ResetZoomAndPan();
     // Moves the pan offset.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 class CMainGraph;
 
@@ -66,6 +68,9 @@ struct RadarUiHooks {
     // When the METARs window is visible in its all-airports-of-the-sector
     // mode, its request starts again for the new airports.
     std::function<void()> restartSectorMetars;
+    // A METAR batch for these airports (a copy of the sector's identifiers,
+    // in table order), its reports going to the METARs window.
+    std::function<void(std::vector<std::string> idents)> startSectorMetars;
 
     // ---- [INFO] of a sector file (added with the [INFO] parser) -------------
     // A window takes its own-position text; a window that does not exist is

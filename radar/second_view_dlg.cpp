@@ -5,6 +5,7 @@
 #include "common/program_state.h"
 #include "common/settings.h"
 #include "platform/dc.h"
+#include "platform/key_state.h"
 #include "platform/message_thread.h"
 #include "platform/window_message.h"
 #include "radar/aircraft_tooltip.h"
@@ -327,6 +328,9 @@ uint16_t DragDistance(QPoint from, QPoint to) {
 void CSecondViewDlg::mouseMoveEvent(QMouseEvent* e) {
     const QPoint point = e->position().toPoint();
     CMainGraph* radar = Radar();
+    // The window system tells the modifiers with every move, also while
+    // another program has the keyboard.
+    platform::NoteModifiers(e->modifiers());
     if (!m_bDragging) {
         if (radar)
             radar->TrackMouse(point.x(), point.y());

@@ -71,6 +71,7 @@ public:
     bool IsViewShown() const override;
     void FrameReady() override;
     int ViewWindowIndex() const override { return m_nViewIndex; }
+    platform::WindowHandle HostHandle() const override { return m_hWnd; }
     // Frames the radar has told of so far.
     int FramesReady() const { return m_nFramesReady.load(); }
 

@@ -9,6 +9,7 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
+#include "radar/hover_readout.h"
 #include "radar/main_graph.h"
 
 #include <algorithm>
@@ -270,6 +271,13 @@ void CMainGraph::DrawPilot(int slot) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
     DrawTarget(slot);
     NotifyDescentView(slot);
+    // The selected aircraft's readout follows it, in the view the mouse is in.
+    if (slot == g_nSelectedPilot.load()) {
+        const LastMouse mouse = GetLastMouse();
+        if (mouse.viewId == m_nViewId)
+            DrawAircraftReadout(mouse.x, mouse.y);
+    }
+    DrawRouteLine(slot);
     if (m_pHostWnd && !m_backBuffer.isNull())
         m_pHostWnd->FrameReady();
 }

@@ -2,6 +2,7 @@
 #include "common/config.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
+#include "radar/main_graph.h"
 #include "radar/radar_state.h"
 #include "common/diagnostics.h"
 #include "common/display_helpers.h"
@@ -14,6 +15,7 @@
 #include "controls/sys_colours.h"
 #include "platform/dc.h"
 #include "support/test_output.h"
+#include "platform/key_state.h"
 #include "platform/message_thread.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -167,6 +170,27 @@ TEST_F(MainDialogTest, BellCharactersNeverReachTheLog) {
     dlg_->FlushLogRing(ring);
     EXPECT_EQ(LogText(), QStringLiteral("abcPING from peer"));
     EXPECT_FALSE(LogText().contains(QChar(7)));
+}
+
+TEST_F(MainDialogTest, ARadarViewsLogReachesTheMainLog) {
+    // (A radar view is too large for the stack.)
+    auto main = std::make_unique<CMainGraph>(&g_pMainGraph);
+    auto second = std::make_unique<CMainGraph>(&g_pSecondGraph);
+    second->SetViewId(kSecondViewId);
+    g_pMainGraph = main.get();
+    g_pSecondGraph = second.get();
+    main->ViewLogStyle(1, logcolour::kRed);
+    main->ViewLogLine("Error : main view %d", 1);
+    second->ViewLog("second view");
+    dlg_->FlushWayLog(kSecondViewId);
+    dlg_->FlushWayLog(kMainViewId);
+    EXPECT_EQ(LogText(), QStringLiteral("second view\nError : main view 1"));
+    // The rings are empty now; a radar that is gone is no trouble.
+    dlg_->FlushWayLog(kMainViewId);
+    g_pMainGraph = nullptr;
+    g_pSecondGraph = nullptr;
+    dlg_->FlushWayLog(kMainViewId);
+    EXPECT_EQ(LogText(), QStringLiteral("second view\nError : main view 1"));
 }
 
 TEST_F(MainDialogTest, StylesAndColoursApplyToTheTextThatFollows) {
@@ -518,10 +542,31 @@ TEST_F(MainDialogTest, ScrollLockTellsTheRadarOnceAndGoesOn) {
     // key is still handled once.
     KeyRecorder parent;
     auto* child = new QWidget(&parent);
+    platform::ResetKeySnapshot();
     QTest::keyClick(child, Qt::Key_ScrollLock);
     platform::PostThreadMessage(radar.Id(), kSentinel);
     EXPECT_EQ(radar.WaitFor(kSentinel), (std::vector<uint32_t>{msg::WM_RADAR_SCROLL_LOCK, kSentinel}));
     EXPECT_EQ(parent.keys, std::vector<int>{Qt::Key_ScrollLock});
+    // The press turned the radars' Scroll Lock over once, however many
+    // widgets saw it.
+    EXPECT_TRUE(platform::IsScrollLockOn());
+    QTest::keyClick(child, Qt::Key_ScrollLock);
+    EXPECT_FALSE(platform::IsScrollLockOn());
+}
+
+TEST_F(MainDialogTest, CtrlAndShiftGoIntoTheKeySnapshot) {
+    platform::ResetKeySnapshot();
+    KeyRecorder target;
+    QTest::keyPress(&target, Qt::Key_Control);
+    EXPECT_TRUE(platform::IsLeftControlOnly());
+    QTest::keyPress(&target, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_FALSE(platform::IsLeftControlOnly()) << "Ctrl with Shift is not Ctrl only";
+    // (A release with Ctrl among its modifiers would let Ctrl go too.)
+    QTest::keyRelease(&target, Qt::Key_Shift);
+    EXPECT_TRUE(platform::IsLeftControlOnly());
+    QTest::keyRelease(&target, Qt::Key_Control);
+    EXPECT_FALSE(platform::GetKeySnapshot().leftControl);
+    platform::ResetKeySnapshot();
 }
 
 TEST_F(MainDialogTest, AltF4GoesOnAndMissingWindowsAreNoTrouble) {

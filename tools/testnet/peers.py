@@ -336,6 +336,10 @@ class Pilot(Peer):
         self.radio2 = s.get("radio2", "121.500")
         self.squawk = int(s.get("squawk", 1200))
         self.closed_port = bool(s.get("closed_port", False))
+        # The cloud block sent in answer to the client's "A2P_SUBSCRIBE_CLOUDS":
+        # the params of the "clouds" action, and "answer": "subscribed" (only
+        # to a subscription, flag 1; the default) or "any" (whatever the flag).
+        self.clouds = dict(s["clouds"]) if s.get("clouds") else None
         self._pos_lock = threading.Lock()
         self.received = []           # the controller's texts and plans, as dicts, in order
         self._received_cond = threading.Condition()
@@ -437,6 +441,12 @@ class Pilot(Peer):
             if isinstance(target, Controller):
                 self.radio1 = target.frequency
                 self.send_presence()
+        elif keyword == "A2P_SUBSCRIBE_CLOUDS":
+            self.client["clouds"] = f[2] if len(f) > 2 else ""
+            if self.clouds is not None:
+                params = {k: v for k, v in self.clouds.items() if k != "answer"}
+                if self.clouds.get("answer", "subscribed") == "any" or self.client["clouds"] == "1":
+                    self.act_clouds(**params)
         elif keyword in RECEIVED_FIELDS:
             self._take_received(conn, f)
 

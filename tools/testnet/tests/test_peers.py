@@ -1,9 +1,19 @@
+import time
 import unittest
 import zlib
 
 from testnet import TestNetwork
 
 from .fake_client import FakeClient, FakeListeningPort, a2a_on_line, presence_line
+
+
+def wait_for(predicate, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.02)
+    return True
 
 
 class ScaledVerticalSpeedTest(unittest.TestCase):
@@ -120,6 +130,24 @@ class PilotTest(unittest.TestCase):
         self.assertNotEqual(sum(block) & 0xFFFFFFFF, int(head[10]))
         # the stream goes on with lines right after the block
         self.assertIsNotNone(self.way.read_until("P2A"))
+
+    def test_cloud_block_in_answer_to_a_subscription(self):
+        self.way.read_until("P2A_ON")
+        # Not subscribed: no block (had one gone out, its placement would be read first).
+        self.pilot.clouds = {"layer": "volume", "placement": [1, 2, 3, 4, 0, 0]}
+        self.way.send("A2P_SUBSCRIBE_CLOUDS:QQTA_APP:0")
+        self.assertTrue(wait_for(lambda: self.pilot.client.get("clouds") == "0"))
+        self.pilot.clouds = {"layer": "volume", "placement": [45, -31, 43, -29, 0, 0]}
+        self.way.send("A2P_SUBSCRIBE_CLOUDS:QQTA_APP:1")
+        head, block = self._block("P2A_CLOUDS")
+        self.assertEqual(head[1:6], ["QAL101", "45.000000", "-31.000000", "43.000000", "-29.000000"])
+        self.assertEqual(len(zlib.decompress(block)), 4096)
+        self.assertEqual(self.pilot.client["clouds"], "1")
+        # Answering any subscription line, unsubscribing included.
+        self.pilot.clouds["answer"] = "any"
+        self.way.send("A2P_SUBSCRIBE_CLOUDS:QQTA_APP:0")
+        self._block("P2A_CLOUDS")
+        self.assertEqual(self.pilot.client["clouds"], "0")
 
     def test_hostile_lines(self):
         self.way.read_until("P2A_ON")
