@@ -208,6 +208,9 @@ private:
     void ClosingPass();
     void SleepIdle();
     void LogThreadEvent(const char* what);
+    // WM_CLEAR_PEER_RECORD: the way's record zeroed but its connection
+    // field, while the slot is still this way's.
+    void ClearOwnRecord();
 
     std::atomic<int> m_bKeepAlive{1};
     std::atomic<int> m_nState{kStateIdle};

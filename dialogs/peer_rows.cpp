@@ -1,0 +1,36 @@
+#include "dialogs/peer_rows.h"
+
+#include <cstring>
+#include <mutex>
+
+std::vector<PeerCopy> SnapshotPeers(const std::function<bool(const PeerRecord&)>& wanted) {
+    std::vector<PeerCopy> copies;
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    int count = 0;
+    for (const PeerRecord& record : g_peerTable)
+        count += IsRecordInUse(record) && wanted(record) ? 1 : 0;
+    copies.reserve(static_cast<size_t>(count));
+    for (int way = 0; way < MAX_WAYS; ++way) {
+        const PeerRecord& record = g_peerTable[way];
+        if (IsRecordInUse(record) && wanted(record))
+            copies.push_back({way, record});
+    }
+    return copies;
+}
+
+int FindPeerOfRow(char kind, const char* callsign) {
+    const size_t length = callsign ? std::strlen(callsign) : 0;
+    if (length == 0)
+        return -1;
+    int prefixed = -1;
+    for (int way = 0; way < MAX_WAYS; ++way) {
+        const PeerRecord& r = g_peerTable[way];
+        if (r.kind != kind || !IsRecordInUse(r) || std::strncmp(r.callsign, callsign, length) != 0)
+            continue;
+        if (length >= sizeof r.callsign || r.callsign[length] == 0)
+            return way;
+        if (prefixed < 0)
+            prefixed = way;
+    }
+    return prefixed;
+}
