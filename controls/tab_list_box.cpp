@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kTextMargin = 2;
 
+// The font's average character width as dialogs measure it: the width of
+// the 52 letters over 52, rounded.
+int DialogBaseUnit(const QFontMetrics& metrics) {
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (letters / 26 + 1) / 2;
+}
+
 }  // namespace
 
 CTabListBox::CTabListBox(QWidget* parent)
@@ -39,7 +47,7 @@ void CTabListBox::SetColours(uint32_t text, uint32_t back, uint32_t selText, uin
 
 void CTabListBox::FontChanged() {
     const QFontMetrics metrics(font());
-    m_tabPixels = TabStopPixels(m_tabUnits, metrics.averageCharWidth());
+    m_tabPixels = TabStopPixels(m_tabUnits, DialogBaseUnit(metrics));
     SetRowHeight(metrics.height() + 2);
 }
 

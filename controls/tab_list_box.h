@@ -19,7 +19,8 @@ class CTabListBox : public RowView {
 public:
     explicit CTabListBox(QWidget* parent = nullptr);
 
-    // Tab stops in dialog units, counted from the row's left edge.
+    // Tab stops in dialog units (a quarter of the font's average letter
+    // width), counted from the row's left edge.
     void SetTabStops(std::vector<int> dialogUnits);
     // Text, background, and those of the selected row.
     void SetColours(uint32_t text, uint32_t back, uint32_t selText, uint32_t selBack);

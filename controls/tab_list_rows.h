@@ -46,5 +46,5 @@ private:
 std::string FirstTabField(const std::string& text);
 
 // Tab stops in pixels from dialog units: a unit is a quarter of the font's
-// average character width.
+// average character width (that of the 52 letters).
 std::vector<int> TabStopPixels(const std::vector<int>& dialogUnits, int averageCharWidth);

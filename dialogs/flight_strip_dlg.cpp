@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kInitialWidth = 600;
+constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 262;
 constexpr int kLabelTop = 162;
 constexpr int kEditTop = 180;
@@ -71,8 +71,8 @@ bool CFlightStripDlg::OnInitDialog() {
         }
         m_edits[entry.id] = edit;
     }
-    QAbstractButton* assign = MakeButton(kIdAssign, "Assign", QRect(470, kEditTop - 2, 60, 28));
-    QAbstractButton* clear = MakeButton(kIdClear, "Clear", QRect(534, kEditTop - 2, 60, 28));
+    QAbstractButton* assign = MakeButton(kIdAssign, "Assign", QRect(kInitialWidth - 136, kEditTop - 2, 62, 28));
+    QAbstractButton* clear = MakeButton(kIdClear, "Clear", QRect(kInitialWidth - 68, kEditTop - 2, 62, 28));
     m_logEdit = MakeLogEdit(this, kIdLog, QRect(6, 212, kInitialWidth - 12, 44));
 
     m_log = std::make_unique<ToolWindowLog>(m_logEdit, "strips");
