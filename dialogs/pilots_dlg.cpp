@@ -111,9 +111,6 @@ void CPilotsDlg::UpdatePilotRow(const PeerRecord& record) {
     RedrawSuspended suspended(m_list);
     int row = m_list->FindRow(callsign.c_str());
     const bool added = row < 0;
-    // A refresh shows a row as the user left it: an expanded row gets its
-    // continuation rows anew, a collapsed one stays collapsed.
-    const bool expanded = added || m_list->Rows().IsExpanded(row);
     if (added) {
         row = m_list->InsertRow(m_list->GetItemCount(), texts.cells[0].c_str());
     } else {
@@ -124,10 +121,13 @@ void CPilotsDlg::UpdatePilotRow(const PeerRecord& record) {
         m_list->SetItemText(row, c, texts.cells[c].c_str());
         m_list->UpdateRowLineCount(row, texts.cells[c].c_str(), false);
     }
-    if (expanded) {
-        m_list->CollapseRow(row);
+    // A new row shows expanded; a refresh shows a row as the user left it:
+    // an expanded row's continuation rows show the new texts, a collapsed
+    // one stays collapsed.
+    if (added)
         m_list->ExpandRow(row);
-    }
+    else
+        m_list->RefreshRow(row);
 }
 
 void CPilotsDlg::RefreshAllRows() {
