@@ -11,6 +11,7 @@
 #include "dialogs/peer_rows.h"
 #include "dialogs/pilot_rows.h"
 #include "dialogs/pilots_dlg.h"
+#include "tests/dialogs/test_pilots.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -23,34 +24,18 @@ namespace {
 void FillTable() {
     ClearPeerTable();
     for (int way = 0; way < MAX_WAYS; ++way) {
-        PeerRecord& r = g_peerTable[way];
-        r.kind = 'P';
-        std::snprintf(r.callsign, sizeof r.callsign, "QAL%d", 100 + way);
-        CopyField(r.login, "1234567");
-        CopyField(r.aircraftType, "B738");
-        CopyField(r.firstName, "Jean");
-        CopyField(r.lastName, "Dupont");
-        CopyField(r.aircraftDescription, "Boeing 737-800");
+        char callsign[16];
+        std::snprintf(callsign, sizeof callsign, "QAL%d", 100 + way);
+        PeerRecord& r = testsupport::PutPilot(way, callsign);
         r.pilotField8 = 2004 + way % 3;
         r.altitude = 3000 + 200 * way;
         r.groundSpeed = 120 + way;
         r.squawk = 1000 + way;
-        r.onOurFrequency = 1;
         r.distance = 1852u * static_cast<uint32_t>(way);
-        FlightPlan& p = r.flightPlan;
-        p.flightRules = way % 2 ? 'I' : 'V';
-        CopyField(p.cruiseLevel, "FL350");
-        p.trueAirspeed = 450;
-        CopyField(p.departure, "QQTA");
-        CopyField(p.destination, "QQTB");
-        CopyField(p.alternate, "QQTC");
-        CopyField(p.route, "DCT QTA UM730 REVMO UN741 ORTAC DCT QQTB");
-        CopyField(p.remarks, "RMK/TCAS EQUIPPED");
-        if (way % 3 == 0) {
-            r.flightStrip.assigned = 1;
-            CopyField(r.flightStrip.waypoint, "REVMO");
-            r.flightStrip.altitude = 35000;
-        }
+        r.flightPlan.flightRules = way % 2 ? 'I' : 'V';
+        CopyField(r.flightPlan.route, "DCT QTA UM730 REVMO UN741 ORTAC DCT QQTB");
+        if (way % 3 == 0)
+            testsupport::PutStrip(r, "REVMO", 90, 35000, 180, 250, 4521);
     }
 }
 

@@ -11,31 +11,6 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
-
-template <size_t N>
-std::string Field(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
-
-std::vector<TabListRows::Row> RowsOf(bool (*wanted)(const PeerRecord&), std::string (*text)(const PeerRecord&)) {
-    std::vector<TabListRows::Row> rows;
-    for (const PeerCopy& peer : SnapshotPeers(wanted))
-        rows.push_back({text(peer.record), Field(peer.record.callsign)});
-    return rows;
-}
-
-std::string PilotRowText(const PeerRecord& r) { return Field(r.callsign).substr(0, 9); }
-
-}  // namespace
-
 const char* AtcRankName(int rank) {
     static const char* const kNames[] = {"OBS", "S1", "S2", "S3", "C1", "C2", "C3", "I1", "I2", "I3", "SUP", "ADM"};
     return rank >= 0 && rank < 12 ? kNames[rank] : " ";
@@ -46,17 +21,17 @@ bool IsListedController(const PeerRecord& r) { return IsRecordInUse(r) && r.kind
 bool IsListedAtcPilot(const PeerRecord& r) { return IsRecordInUse(r) && r.kind == 'P' && r.onOurFrequency; }
 
 std::string ControllerRowText(const PeerRecord& r) {
-    const std::string name = (Field(r.firstName) + " " + Field(r.lastName)).substr(0, 34);
     char text[1024];
-    std::snprintf(text, sizeof text, "%s\t%s Mhz\t%s\t%d.%d.%d\t%s\t%s", Field(r.callsign).substr(0, 9).c_str(),
-                  Field(r.controllerFreqText).c_str(), AtcRankName(r.rank), r.clientVersion[0], r.clientVersion[1],
-                  r.clientVersion[2], name.c_str(), OneLine(Field(r.controllerAtis)).c_str());
+    std::snprintf(text, sizeof text, "%s\t%s Mhz\t%s\t%d.%d.%d\t%s\t%s", RowCallsign(r).c_str(),
+                  FieldText(r.controllerFreqText).c_str(), AtcRankName(r.rank), r.clientVersion[0],
+                  r.clientVersion[1], r.clientVersion[2], FullName(r, 34).c_str(),
+                  OneLineText(FieldText(r.controllerAtis)).c_str());
     return text;
 }
 
-std::vector<TabListRows::Row> ControllerRows() { return RowsOf(IsListedController, ControllerRowText); }
+std::vector<TabListRows::Row> ControllerRows() { return ListRowsOf(IsListedController, ControllerRowText); }
 
-std::vector<TabListRows::Row> AtcPilotRows() { return RowsOf(IsListedAtcPilot, PilotRowText); }
+std::vector<TabListRows::Row> AtcPilotRows() { return ListRowsOf(IsListedAtcPilot, RowCallsign); }
 
 std::string SelectedController(const TabListRows& controllers) {
     int row = controllers.SelectedRow();

@@ -15,11 +15,6 @@
 
 namespace {
 
-template <size_t N>
-std::string Field(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
 constexpr uint32_t kMaxValue = 65535;
 // Below this, an altitude typed is a flight level.
 constexpr uint32_t kFlightLevelBelow = 600;
@@ -27,6 +22,19 @@ constexpr uint32_t kFlightLevelBelow = 600;
 uint16_t Held(uint32_t value) { return static_cast<uint16_t>(std::min(value, kMaxValue)); }
 
 std::string Shown(unsigned value) { return value ? std::to_string(value) : std::string(); }
+
+// Runs `use` on the record of the pilot the row names, under the table
+// lock, and gives his callsign; false when the row names none.
+template <typename Use>
+bool WithPilotOfRow(const std::string& row, std::string& pilot, Use use) {
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    const int way = FindPeerOfRow('P', row.c_str());
+    if (way < 0)
+        return false;
+    pilot = FieldText(g_peerTable[way].callsign);
+    use(way, g_peerTable[way]);
+    return true;
+}
 
 }  // namespace
 
@@ -46,27 +54,26 @@ std::string StripAltitudeText(int altitude, int transitionAltitude) {
 std::string StripRowText(const PeerRecord& r, int transitionAltitude) {
     const FlightPlan& plan = r.flightPlan;
     char text[512];
-    int length = std::snprintf(text, sizeof text, "%s\t%s / %s >>> %s", Field(r.callsign).substr(0, 9).c_str(),
-                               FlightRulesText(plan.flightRules), Field(plan.departure).c_str(),
-                               Field(plan.destination).c_str());
+    int length = std::snprintf(text, sizeof text, "%s\t%s / %s >>> %s", RowCallsign(r).c_str(),
+                               FlightRulesText(plan.flightRules), FieldText(plan.departure).c_str(),
+                               FieldText(plan.destination).c_str());
     const FlightStrip& strip = r.flightStrip;
     if (strip.assigned && length > 0 && static_cast<size_t>(length) < sizeof text)
         std::snprintf(text + length, sizeof text - static_cast<size_t>(length),
-                      "\t%s\t%s\t%d\xB0\t%d..%d Kts\tSq %d..%d", Field(strip.waypoint).c_str(),
+                      "\t%s\t%s\t%d\xB0\t%d..%d Kts\tSq %d..%d", FieldText(strip.waypoint).c_str(),
                       StripAltitudeText(strip.altitude, transitionAltitude).c_str(), strip.heading, strip.speedMin,
                       strip.speedMax, strip.squawk, r.squawk);
     return text;
 }
 
 std::vector<TabListRows::Row> StripRows() {
-    std::vector<TabListRows::Row> rows;
-    for (const PeerCopy& pilot : SnapshotPeers(IsListedStripPilot))
-        rows.push_back({StripRowText(pilot.record, g_nTransitionAltitude), Field(pilot.record.callsign)});
-    return rows;
+    const int transitionAltitude = g_nTransitionAltitude;
+    return ListRowsOf(IsListedStripPilot,
+                      [transitionAltitude](const PeerRecord& r) { return StripRowText(r, transitionAltitude); });
 }
 
 StripEntries EntriesOfStrip(const FlightStrip& strip) {
-    return {Field(strip.waypoint), Shown(strip.heading),  Shown(strip.altitude),
+    return {FieldText(strip.waypoint), Shown(strip.heading),  Shown(strip.altitude),
             Shown(strip.speedMin), Shown(strip.speedMax), Shown(strip.squawk)};
 }
 
@@ -97,48 +104,34 @@ void FlightStripLogic::SaySent(bool sent) {
 
 std::optional<StripEntries> FlightStripLogic::OnListDblclk(const std::string& callsign) {
     FlightStrip strip{};
-    char pilot[sizeof PeerRecord::callsign] = "";
-    {
-        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-        const int way = FindPeerOfRow('P', callsign.c_str());
-        if (way < 0)
-            return std::nullopt;
-        strip = g_peerTable[way].flightStrip;
-        CopyField(pilot, g_peerTable[way].callsign);
-    }
-    char owner[sizeof pilot + 4];
-    std::snprintf(owner, sizeof owner, "%s's", pilot);
+    std::string pilot;
+    if (!WithPilotOfRow(callsign, pilot, [&strip](int, const PeerRecord& r) { strip = r.flightStrip; }))
+        return std::nullopt;
     m_log.Print("");
     m_log.SetStyle(true, logcolour::kGreen);
-    m_log.Print(owner);
+    m_log.Print((pilot + "'s").c_str());
     m_log.SetStyle(false, logcolour::kNormal);
     m_log.Print(" Flight Strip.");
     return EntriesOfStrip(strip);
 }
 
 FlightStripLogic::Result FlightStripLogic::OnAssign(const std::string& callsign, const StripEntries& entries) {
-    char pilot[sizeof PeerRecord::callsign] = "";
+    std::string pilot;
     Result result = Result::NoPilot;
-    {
-        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-        const int way = FindPeerOfRow('P', callsign.c_str());
-        if (way >= 0) {
-            PeerRecord& r = g_peerTable[way];
-            CopyField(pilot, r.callsign);
-            if (!r.onOurFrequency) {
-                result = Result::NotOnFrequency;
-            } else if (entries.altitude.empty()) {
-                result = Result::Incomplete;
-            } else {
-                FlightStrip& strip = r.flightStrip;
-                ReadStripEntries(entries, strip);
-                const std::string own = std::string(g_szPositionIcao) + "_" + g_szPositionSuffix;
-                CopyField(strip.assigningCallsign, own.c_str());
-                strip.assigned = 1;
-                result = SendFlightStrip(way) ? Result::Sent : Result::NotSent;
-            }
+    WithPilotOfRow(callsign, pilot, [&](int way, PeerRecord& r) {
+        if (!r.onOurFrequency) {
+            result = Result::NotOnFrequency;
+        } else if (entries.altitude.empty()) {
+            result = Result::Incomplete;
+        } else {
+            FlightStrip& strip = r.flightStrip;
+            ReadStripEntries(entries, strip);
+            const std::string own = std::string(g_szPositionIcao) + "_" + g_szPositionSuffix;
+            CopyField(strip.assigningCallsign, own.c_str());
+            strip.assigned = 1;
+            result = SendFlightStrip(way) ? Result::Sent : Result::NotSent;
         }
-    }
+    });
     switch (result) {
     case Result::NoPilot:
         SelectFirst("Select a Pilot in the list above, before assigning a STRIP ...");
@@ -165,7 +158,7 @@ FlightStripLogic::Result FlightStripLogic::OnAssign(const std::string& callsign,
         m_log.SetStyle(false, logcolour::kNormal);
         m_log.Print("Flight strip assigned to pilot ");
         m_log.SetStyle(true, logcolour::kGreen);
-        m_log.Print(pilot);
+        m_log.Print(pilot.c_str());
         SaySent(result == Result::Sent);
         break;
     }
@@ -173,22 +166,16 @@ FlightStripLogic::Result FlightStripLogic::OnAssign(const std::string& callsign,
 }
 
 FlightStripLogic::Result FlightStripLogic::OnClear(const std::string& callsign) {
-    char pilot[sizeof PeerRecord::callsign] = "";
+    std::string pilot;
     Result result = Result::NoPilot;
-    {
-        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-        const int way = FindPeerOfRow('P', callsign.c_str());
-        if (way >= 0) {
-            PeerRecord& r = g_peerTable[way];
-            CopyField(pilot, r.callsign);
-            if (!r.flightStrip.assigned) {
-                result = Result::NotAssigned;
-            } else {
-                r.flightStrip.assigned = 0;
-                result = SendFlightStrip(way) ? Result::Sent : Result::NotSent;
-            }
+    WithPilotOfRow(callsign, pilot, [&result](int way, PeerRecord& r) {
+        if (!r.flightStrip.assigned) {
+            result = Result::NotAssigned;
+        } else {
+            r.flightStrip.assigned = 0;
+            result = SendFlightStrip(way) ? Result::Sent : Result::NotSent;
         }
-    }
+    });
     if (result == Result::NoPilot) {
         SelectFirst("Select a Pilot in the list above, before clearing a STRIP ...");
     } else if (result != Result::NotAssigned) {
@@ -196,7 +183,7 @@ FlightStripLogic::Result FlightStripLogic::OnClear(const std::string& callsign) 
         m_log.SetStyle(false, logcolour::kNormal);
         m_log.Print("Flight strip of pilot ");
         m_log.SetStyle(true, logcolour::kGreen);
-        m_log.Print(pilot);
+        m_log.Print(pilot.c_str());
         m_log.SetStyle(false, logcolour::kNormal);
         m_log.Print(" has been cleared.");
         SaySent(result == Result::Sent);

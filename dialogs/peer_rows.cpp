@@ -34,3 +34,24 @@ int FindPeerOfRow(char kind, const char* callsign) {
     }
     return prefixed;
 }
+
+std::vector<TabListRows::Row> ListRowsOf(bool (*wanted)(const PeerRecord&),
+                                         const std::function<std::string(const PeerRecord&)>& text) {
+    std::vector<TabListRows::Row> rows;
+    for (const PeerCopy& peer : SnapshotPeers(wanted))
+        rows.push_back({text(peer.record), FieldText(peer.record.callsign)});
+    return rows;
+}
+
+std::string OneLineText(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return text;
+}
+
+std::string FullName(const PeerRecord& r, size_t maxChars) {
+    return (FieldText(r.firstName) + " " + FieldText(r.lastName)).substr(0, maxChars);
+}
+
+std::string RowCallsign(const PeerRecord& r) { return FieldText(r.callsign).substr(0, 9); }

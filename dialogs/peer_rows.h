@@ -8,8 +8,11 @@
 #pragma once
 
 #include "common/peer_record.h"
+#include "controls/tab_list_rows.h"
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct PeerCopy {
@@ -27,3 +30,21 @@ std::vector<PeerCopy> SnapshotPeers(const std::function<bool(const PeerRecord&)>
 // first; -1 for an empty text or when none.  The caller holds
 // g_csPeerTable.
 int FindPeerOfRow(char kind, const char* callsign);
+
+// The rows of a tab-stop list box: one per record in use that `wanted`
+// accepts (SnapshotPeers), its text made by `text`, keyed by the whole
+// callsign.
+std::vector<TabListRows::Row> ListRowsOf(bool (*wanted)(const PeerRecord&),
+                                         const std::function<std::string(const PeerRecord&)>& text);
+
+// A fixed text field as a string (a full field has no NUL).
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+// Line breaks as blanks: a text that must stay on one line of its row.
+std::string OneLineText(std::string text);
+// "<first name> <last name>", cut to maxChars.
+std::string FullName(const PeerRecord& r, size_t maxChars);
+// The callsign as the list boxes show it: cut to 9 characters.
+std::string RowCallsign(const PeerRecord& r);

@@ -1,24 +1,12 @@
 #include "dialogs/pilot_rows.h"
 
+#include "dialogs/peer_rows.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// A fixed text field as a string (it may fill its field without a NUL).
-template <size_t N>
-std::string Field(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
-}
-
-// A text that must stay on one line of its cell.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return text;
-}
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -88,10 +76,10 @@ bool IsListedPilot(const PeerRecord& r, bool onlyMyFrequency) {
 PilotRowTexts BuildPilotRow(const PeerRecord& r) {
     const FlightPlan& plan = r.flightPlan;
     PilotRowTexts row;
-    row.cells[0] = Format("%s\r\n%s\r\n%s", Field(r.callsign).c_str(), Field(r.login).c_str(),
-                          Field(r.aircraftType).c_str());
+    row.cells[0] = Format("%s\r\n%s\r\n%s", FieldText(r.callsign).c_str(), FieldText(r.login).c_str(),
+                          FieldText(r.aircraftType).c_str());
 
-    const std::string level = OrBlank(Field(plan.cruiseLevel), "FL??");
+    const std::string level = OrBlank(FieldText(plan.cruiseLevel), "FL??");
     const std::string speed = Format("%d Kts", plan.trueAirspeed);
     const char mode = r.transponderMode == 'S' ? '-' : '+';
     const char* rules = FlightRulesText(plan.flightRules);
@@ -102,17 +90,16 @@ PilotRowTexts BuildPilotRow(const PeerRecord& r) {
         row.cells[1] = Format("%s  %s\r\n%d ft  %d Kts\r\n%s SQ %d%c", level.c_str(), speed.c_str(), r.altitude,
                               r.groundSpeed, rules, r.squawk, mode);
 
-    row.cells[2] = Format("%s \xBB %s\r\n%s\r\n%s - %s", OrBlank(Field(plan.departure), "    ").c_str(),
-                          OrBlank(Field(plan.destination), "    ").c_str(),
-                          EteText(r.distance, r.groundSpeed).c_str(), OrBlank(Field(plan.alternate), " ").c_str(),
-                          OrBlank(Field(r.pilotField18), " ").c_str());
+    row.cells[2] = Format("%s \xBB %s\r\n%s\r\n%s - %s", OrBlank(FieldText(plan.departure), "    ").c_str(),
+                          OrBlank(FieldText(plan.destination), "    ").c_str(),
+                          EteText(r.distance, r.groundSpeed).c_str(), OrBlank(FieldText(plan.alternate), " ").c_str(),
+                          OrBlank(FieldText(r.pilotField18), " ").c_str());
 
-    row.cells[3] = Format("%s\r\n\r\n%s", OneLine(Field(plan.route)).c_str(),
-                          OneLine(Lower(Field(plan.remarks))).c_str());
+    row.cells[3] = Format("%s\r\n\r\n%s", OneLineText(FieldText(plan.route)).c_str(),
+                          OneLineText(Lower(FieldText(plan.remarks))).c_str());
 
-    const std::string fullName = (Field(r.firstName) + " " + Field(r.lastName)).substr(0, 24);
-    row.cells[4] = Format("[%s] %s\r\nSW %d.%d.%d + %s\r\n%s", PilotRankName(r.rank), fullName.c_str(),
+    row.cells[4] = Format("[%s] %s\r\nSW %d.%d.%d + %s\r\n%s", PilotRankName(r.rank), FullName(r, 24).c_str(),
                           r.clientVersion[0], r.clientVersion[1], r.clientVersion[2],
-                          SimulatorName(r.pilotField8).c_str(), Field(r.aircraftDescription).c_str());
+                          SimulatorName(r.pilotField8).c_str(), FieldText(r.aircraftDescription).c_str());
     return row;
 }

@@ -32,15 +32,7 @@ protected:
         g_nTransitionAltitude = 18000;
         g_peerTable[3].connection = &way_;
         PutPilot(3, "AFR1");
-        PeerRecord& other = PutPilot(4, "BAW33");
-        FlightStrip& s = other.flightStrip;
-        s.assigned = 1;
-        CopyField(s.waypoint, "REVMO");
-        s.heading = 90;
-        s.altitude = 5000;
-        s.speedMin = 160;
-        s.speedMax = 200;
-        s.squawk = 3301;
+        testsupport::PutStrip(PutPilot(4, "BAW33"), "REVMO", 90, 5000, 160, 200, 3301);
         ASSERT_TRUE(dlg_.Create(nullptr));
         dlg_.FillStripList();
         dlg_.show();

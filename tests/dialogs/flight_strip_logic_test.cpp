@@ -107,14 +107,7 @@ TEST_F(FlightStripTest, TheListShowsPilotsOnOurFrequencyWithAPlanAndTheirStrips)
     PutPilot(2, "AFR3").flightPlan.flightRules = 0;
     PeerRecord& stripped = PutPilot(3, "QQTALONGCALL1");
     stripped.flightPlan.flightRules = 'S';
-    FlightStrip& s = stripped.flightStrip;
-    s.assigned = 1;
-    CopyField(s.waypoint, "QTA");
-    s.heading = 270;
-    s.altitude = 500;
-    s.speedMin = 180;
-    s.speedMax = 250;
-    s.squawk = 4521;
+    testsupport::PutStrip(stripped, "QTA", 270, 500, 180, 250, 4521);
 
     const std::vector<TabListRows::Row> rows = StripRows();
     ASSERT_EQ(rows.size(), 2u);

@@ -41,6 +41,19 @@ inline PeerRecord& PutPilot(int way, const char* callsign) {
     return r;
 }
 
+// An assigned strip in the pilot's record.
+inline void PutStrip(PeerRecord& r, const char* waypoint, uint16_t heading, uint16_t altitude, uint16_t speedMin,
+                     uint16_t speedMax, uint16_t squawk) {
+    FlightStrip& s = r.flightStrip;
+    s.assigned = 1;
+    CopyField(s.waypoint, waypoint);
+    s.heading = heading;
+    s.altitude = altitude;
+    s.speedMin = speedMin;
+    s.speedMax = speedMax;
+    s.squawk = squawk;
+}
+
 // A controller in range.
 inline PeerRecord& PutController(int way, const char* callsign, const char* frequency) {
     PeerRecord& r = g_peerTable[way];

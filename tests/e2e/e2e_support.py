@@ -192,7 +192,8 @@ class Program:
     def click(self, window, x, y, button=1, repeat=1):
         """Clicks at (x, y) of the window (a double click with repeat=2)."""
         subprocess.run(["xdotool", "mousemove", "--window", window, "--sync", str(x), str(y)], check=False)
-        subprocess.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", str(button)], check=False)
+        # The clicks of a double click well within the toolkit's 400 ms.
+        subprocess.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "30", str(button)], check=False)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=False)

@@ -9,8 +9,8 @@ the program's test commands (QUILL_TEST_COMMANDS), as the controls palette
 will open them.  Clicks go to places of the windows at their first size."""
 import unittest
 
-from e2e_support import Program, held_port, wait_until
-from testnet import TestNetwork
+from e2e_support import wait_until
+from pilot_case import PilotCase
 
 STRIPS_TITLE = "Flight Strips"
 ATC_TITLE = "ATC's"
@@ -25,47 +25,19 @@ ATC_FIRST_PILOT = (620, 14)
 PILOTS_FIRST_ROW = (30, 68)
 
 
-class ListsTest(unittest.TestCase):
-    def setUp(self):
-        port_holder = held_port()
-        self.addCleanup(port_holder.close)
-        self.client_port = port_holder.getsockname()[1]
-        self.net = TestNetwork(lifetime=300, client_port=self.client_port)
-        self.net.add_node(alive_interval=5, list_members=False)
-        self.net.add_hub()
-        self.pilot = self.net.add_pilot(callsign="QAL101", lat=44.05, lon=-30.1, heading=90, speed=210,
-                                        altitude=6000, rate=2, start="cue")
+class ListsTest(PilotCase):
+    def add_peers(self):
         self.twr = self.net.add_controller(callsign="QQTA_TWR", lat=44.0, lon=-30.0, frequency="118.700",
                                            start="cue")
-        self.net.start()
-        self.program = Program(self.id().split(".")[-1], {
-            "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port,
-                        "TcpPortNumber": str(self.client_port)},
-        })
-        self.program.enable_test_commands()
-
-    def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
 
     def join_with_a_flight_plan(self):
         """Connected, the pilot and the controller linked, the pilot's plan stored."""
         p = self.program
-        p.start()
-        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
-        p.key("space")  # CONNECT has the focus once the program has started
-        self.assertIsNotNone(self.net.node.wait_attached(timeout=60), p.log())
-        self.assertTrue(p.wait_log("You are connected to Ruruzez server "), p.log())
+        self.connect_and_join()
         self.twr.start()
-        self.pilot.start()
-        self.assertTrue(self.pilot.wait_linked(timeout=30))
         self.assertTrue(self.twr.wait_linked(timeout=30))
-        # Each list is refilled before the way's log line that follows it
+        # A list is refilled before the way's log line that follows it
         # reaches the main log.
-        self.assertTrue(p.wait_log("Added pilot QAL101"), p.log())
         self.assertTrue(p.wait_log("Added ATC QQTA_TWR"), p.log())
         self.pilot.do("fp", route="ALBAN DCT QTA", remarks="Test flight")
         # A line the pilot sends after the plan: once it is shown, the plan
@@ -77,10 +49,10 @@ class ListsTest(unittest.TestCase):
         p = self.program
         self.join_with_a_flight_plan()
 
+        # The pilot's row selected, the strip typed into the entries, Enter.
         strips = p.open_window("show IDD_FLIGHT_STRIP_DLG", STRIPS_TITLE)
         p.give_keyboard(strips)
-        p.click(strips, *STRIP_FIRST_ROW, repeat=2)
-        self.assertTrue(p.wait_mirror("strips", "QAL101's Flight Strip."), p.mirror("strips"))
+        p.click(strips, *STRIP_FIRST_ROW)
         p.click(strips, *STRIP_WAYPOINT)
         p.type_into(strips, "qta\t270\t350\t180\t250\t4521", "Return")
         got = self.pilot.wait_received("A2P_FSTRIP_SET", timeout=30)
@@ -91,6 +63,7 @@ class ListsTest(unittest.TestCase):
         self.assertTrue(p.wait_mirror("strips", "Flight strip assigned to pilot QAL101"), p.mirror("strips"))
         p.window_pixels(strips, "flight-strips-window")
 
+        # The pilot selected, a double click on the controller.
         atc = p.open_window("show IDD_ATC_DLG", ATC_TITLE)
         p.give_keyboard(atc)
         p.click(atc, *ATC_FIRST_PILOT)

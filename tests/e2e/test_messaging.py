@@ -2,56 +2,21 @@
 both ways, a radio message on the own frequency, and a flight plan amended in
 its window and received by the pilot.
 
-The messaging window's log is mirrored to "<log mirror>.messaging"; windows
-that the controls palette and the pilots list will open are opened through
-the program's test commands (QUILL_TEST_COMMANDS)."""
+The messaging window's log is mirrored to "<log mirror>.messaging"; the
+windows are opened through the program's test commands (QUILL_TEST_COMMANDS):
+the messaging window as the controls palette will show it, the flight-plan
+window as the pilots list's menu does."""
 import unittest
 
-from e2e_support import Program, held_port, wait_until
-from testnet import TestNetwork
+from e2e_support import wait_until
+from pilot_case import PilotCase
 
 MESSAGING_TITLE = "Messaging and Metar"
 FLIGHT_PLAN_TITLE = "Amend a Flight Plan for pilot"
 
 
-class MessagingTest(unittest.TestCase):
-    def setUp(self):
-        port_holder = held_port()
-        self.addCleanup(port_holder.close)
-        self.client_port = port_holder.getsockname()[1]
-        self.net = TestNetwork(lifetime=300, client_port=self.client_port)
-        self.net.add_node(alive_interval=5, list_members=False)
-        self.net.add_hub()
-        self.pilot = self.net.add_pilot(callsign="QAL101", lat=44.05, lon=-30.1, heading=90, speed=210,
-                                        altitude=6000, rate=2, start="cue")
-        self.net.start()
-        self.program = Program(self.id().split(".")[-1], {
-            "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port,
-                        "TcpPortNumber": str(self.client_port)},
-        })
-        self.program.enable_test_commands()
-
-    def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
-
+class MessagingTest(PilotCase):
     # ------------------------------------------------------------ helpers
-
-    def connect_and_join(self):
-        p = self.program
-        p.start()
-        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
-        p.key("space")  # CONNECT has the focus once the program has started
-        session = self.net.node.wait_attached(timeout=60)
-        self.assertIsNotNone(session, p.log())
-        self.assertTrue(p.wait_log("You are connected to Ruruzez server "), p.log())
-        self.pilot.start()
-        self.assertTrue(self.pilot.wait_linked(timeout=30))
-        self.assertTrue(p.wait_log("Added pilot QAL101"), p.log())
-        return session
 
     def messages(self):
         return self.program.mirror("messaging")
