@@ -17,6 +17,7 @@
 #include "app/tool_windows.h"
 #include "dialogs/atc_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/peer_rows.h"
 #include "dialogs/pilots_dlg.h"
 #include "platform/window_message.h"
 
@@ -27,7 +28,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <sys/statvfs.h>
 
@@ -206,14 +206,7 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     // The pilot's callsign is taken now: his record may be cleared before
     // the UI thread gets to it.
     hooks.removePilotRow = [](int way) {
-        if (!IsValidWay(way))
-            return;
-        char taken[sizeof PeerRecord::callsign] = "";
-        {
-            std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-            CopyField(taken, g_peerTable[way].callsign);
-        }
-        OnUi([callsign = std::string(taken)] {
+        OnUi([callsign = CallsignOfWay(way)] {
             if (g_pdlgPilots)
                 g_pdlgPilots->RemovePilotRowOf(callsign.c_str());
         });

@@ -35,6 +35,13 @@ int FindPeerOfRow(char kind, const char* callsign) {
     return prefixed;
 }
 
+std::string CallsignOfWay(int way) {
+    if (!IsValidWay(way))
+        return std::string();
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    return FieldText(g_peerTable[way].callsign);
+}
+
 std::vector<TabListRows::Row> ListRowsOf(bool (*wanted)(const PeerRecord&),
                                          const std::function<std::string(const PeerRecord&)>& text) {
     std::vector<TabListRows::Row> rows;

@@ -31,6 +31,10 @@ std::vector<PeerCopy> SnapshotPeers(const std::function<bool(const PeerRecord&)>
 // g_csPeerTable.
 int FindPeerOfRow(char kind, const char* callsign);
 
+// The callsign in the way's record, read under g_csPeerTable; empty for a
+// way outside 0..149 or a record not in use.
+std::string CallsignOfWay(int way);
+
 // The rows of a tab-stop list box: one per record in use that `wanted`
 // accepts (SnapshotPeers), its text made by `text`, keyed by the whole
 // callsign.

@@ -11,8 +11,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -107,7 +105,7 @@ void CPilotsDlg::UpdatePilotRow(const PeerRecord& record) {
     if (!IsListedPilot(record, m_bOnlyMyFrequency))
         return;
     const PilotRowTexts texts = BuildPilotRow(record);
-    const std::string callsign(record.callsign, strnlen(record.callsign, sizeof record.callsign));
+    const std::string callsign = FieldText(record.callsign);
     RedrawSuspended suspended(m_list);
     int row = m_list->FindRow(callsign.c_str());
     const bool added = row < 0;
@@ -138,16 +136,7 @@ void CPilotsDlg::RefreshAllRows() {
         UpdatePilotRow(pilot.record);
 }
 
-void CPilotsDlg::RemovePilotRow(int way) {
-    if (!IsValidWay(way))
-        return;
-    char callsign[sizeof PeerRecord::callsign] = "";
-    {
-        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-        CopyField(callsign, g_peerTable[way].callsign);
-    }
-    RemovePilotRowOf(callsign);
-}
+void CPilotsDlg::RemovePilotRow(int way) { RemovePilotRowOf(CallsignOfWay(way).c_str()); }
 
 void CPilotsDlg::RemovePilotRowOf(const char* callsign) {
     const int row = m_list->FindRow(callsign);
