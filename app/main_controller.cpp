@@ -917,8 +917,9 @@ void MainController::RemoveWay(int reason, int way) {
         if (g_bDrawAHT)
             PostToRadars(msg::WM_RADAR_REDRAW);
     }
-    m_ui.RefillStripAndAtcLists();
     // The connection field stays: the way's own end notice still has to
     // find its slot.
     ClearPeerRecordKeepConnection(way);
+    // Refilled once the record is gone, so that the lists drop the peer.
+    m_ui.RefillStripAndAtcLists();
 }

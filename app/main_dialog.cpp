@@ -14,6 +14,9 @@
 #include "common/version.h"
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
+#include "dialogs/atc_dlg.h"
+#include "dialogs/flight_strip_dlg.h"
+#include "dialogs/pilots_dlg.h"
 #include "dialogs/window_placement.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
@@ -712,20 +715,35 @@ void CQuillanteroDlg::RefreshMainSetupIfVisible() {
     ShowToolWindow(ToolWindow::MainSetup, true);
 }
 
-// The main setup window, the pilots list and the flight-strip and
-// controllers windows are not part of the program yet: without them there
-// is no check box to read and no list to change.
+// The main setup window is not part of the program yet: without it there
+// is no check box to read.
 bool CQuillanteroDlg::MainSetupObserverChecked() const { return false; }
 
 void CQuillanteroDlg::UpdateMainSetupCallsign() {}
 
-void CQuillanteroDlg::ClearPilotsList() {}
+void CQuillanteroDlg::ClearPilotsList() {
+    if (g_pdlgPilots)
+        g_pdlgPilots->DeleteAllRows();
+}
 
-void CQuillanteroDlg::RefreshPilotsList() {}
+void CQuillanteroDlg::RefreshPilotsList() {
+    if (g_pdlgPilots)
+        g_pdlgPilots->RefreshAllRows();
+}
 
-void CQuillanteroDlg::RemovePilotRow(int) {}
+void CQuillanteroDlg::RemovePilotRow(int way) {
+    if (g_pdlgPilots)
+        g_pdlgPilots->RemovePilotRow(way);
+}
 
-void CQuillanteroDlg::RefillStripAndAtcLists() {}
+void CQuillanteroDlg::RefillStripAndAtcLists() {
+    if (g_pdlgFlightStrip)
+        g_pdlgFlightStrip->FillStripList();
+    if (g_pdlgAtc) {
+        g_pdlgAtc->FillAtcList();
+        g_pdlgAtc->FillPilotList();
+    }
+}
 
 void CQuillanteroDlg::QuitEventLoop(int code) { QCoreApplication::exit(code); }
 

@@ -16,9 +16,14 @@
 #include "radar/second_view_dlg.h"
 #include "radar/view_ids.h"
 #include "app/tool_windows.h"
+#include "dialogs/atc_dlg.h"
+#include "dialogs/flight_strip_dlg.h"
+#include "dialogs/peer_rows.h"
+#include "dialogs/pilots_dlg.h"
 #include "platform/window_message.h"
 
 #include <QString>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +80,37 @@ bool ReadMachineId(uint32_t* id) {
 
 // Carries a connection thread's request over to the UI thread.
 void OnUi(std::function<void()> fn) { platform::RunOnUiThread(std::move(fn)); }
+
+// A list refill that connection threads may ask for many times a second:
+// one run on the UI thread serves every request made before it starts.
+class ListRefill {
+public:
+    explicit ListRefill(void (*refill)()) : m_refill(refill) {}
+    void Request() {
+        if (!m_pending.exchange(true))
+            OnUi([this] {
+                m_pending = false;
+                m_refill();
+            });
+    }
+
+private:
+    void (*m_refill)();
+    std::atomic<bool> m_pending{false};
+};
+
+ListRefill g_stripListRefill([] {
+    if (g_pdlgFlightStrip)
+        g_pdlgFlightStrip->FillStripList();
+});
+ListRefill g_atcListRefill([] {
+    if (g_pdlgAtc)
+        g_pdlgAtc->FillAtcList();
+});
+ListRefill g_atcPilotListRefill([] {
+    if (g_pdlgAtc)
+        g_pdlgAtc->FillPilotList();
+});
 
 // The port of the network's web page: 80.  The whole-program tests serve
 // the page on a port of their own and name it in QUILL_WEB_PORT.
@@ -177,12 +213,23 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     hooks.refreshTitle = [] {
         OnUi([] { g_bTitleRadarOn = !g_bRadarOn; });
     };
+    // The pilot's callsign is taken now: his record may be cleared before
+    // the UI thread gets to it.
     hooks.removePilotRow = [](int way) {
-        OnUi([way] {
-            if (g_pMainDlg)
-                g_pMainDlg->RemovePilotRow(way);
+        OnUi([callsign = CallsignOfWay(way)] {
+            if (g_pdlgPilots)
+                g_pdlgPilots->RemovePilotRowOf(callsign.c_str());
         });
     };
+    hooks.updatePilotRow = [](int way) {
+        OnUi([way] {
+            if (g_pdlgPilots)
+                g_pdlgPilots->UpdatePilotRow(way);
+        });
+    };
+    hooks.fillStripList = [] { g_stripListRefill.Request(); };
+    hooks.fillAtcList = [] { g_atcListRefill.Request(); };
+    hooks.fillAtcPilotList = [] { g_atcPilotListRefill.Request(); };
     hooks.updateMainSetupCallsign = [] {
         OnUi([] {
             if (g_pMainDlg)

@@ -1,9 +1,12 @@
 #include "app/tool_windows.h"
 
 #include "common/display_helpers.h"
+#include "dialogs/atc_dlg.h"
 #include "dialogs/descent_view_dlg.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/flight_strip_dlg.h"
+#include "dialogs/pilots_dlg.h"
 #include "dialogs/popup_list_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/transmission_dlg.h"
@@ -108,6 +111,34 @@ using SearchRow = ToolWindowRowOf<CSearchDlg, g_pdlgSearch>;
 using FineTuningsRow = ToolWindowRowOf<CFineTuningsDlg, g_pdlgFineTunings>;
 using FlightPlanRow = ToolWindowRowOf<CFlightPlanDlg, g_pdlgFlightPlan>;
 using TransmissionRow = ToolWindowRowOf<CTransmissionDlg, g_pdlgTransmission>;
+using PilotsRow = ToolWindowRowOf<CPilotsDlg, g_pdlgPilots>;
+using AtcRow = ToolWindowRowOf<CAtcDlg, g_pdlgAtc>;
+using FlightStripRow = ToolWindowRowOf<CFlightStripDlg, g_pdlgFlightStrip>;
+
+// The pilots list opens the flight-plan window; a hand-off takes the pilot
+// off the pilots list.  Both windows are found when used: either may be
+// gone first at shut-down.
+bool CreatePilots(QWidget* parent) {
+    if (!PilotsRow::Create(parent))
+        return false;
+    if (g_pdlgPilots)
+        g_pdlgPilots->onEditFlightPlan = [](const char* callsign) {
+            if (g_pdlgFlightPlan)
+                g_pdlgFlightPlan->EditFlightPlanOf(callsign);
+        };
+    return true;
+}
+
+bool CreateAtc(QWidget* parent) {
+    if (!AtcRow::Create(parent))
+        return false;
+    if (g_pdlgAtc)
+        g_pdlgAtc->onPilotHandedOff = [](const char* callsign) {
+            if (g_pdlgPilots)
+                g_pdlgPilots->RemovePilotRowOf(callsign);
+        };
+    return true;
+}
 
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
@@ -135,9 +166,11 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
      FlightPlanRow::Widget, FlightPlanRow::Destroy},
     {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", PilotsRow::Allocate, CreatePilots, PilotsRow::Widget,
+     PilotsRow::Destroy},
+    {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", AtcRow::Allocate, CreateAtc, AtcRow::Widget, AtcRow::Destroy},
+    {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", FlightStripRow::Allocate,
+     FlightStripRow::Create, FlightStripRow::Widget, FlightStripRow::Destroy},
     {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
      TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},

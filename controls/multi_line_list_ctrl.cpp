@@ -140,6 +140,11 @@ void CMultiLineListCtrl::CollapseRow(int row) {
     RowsChanged();
 }
 
+void CMultiLineListCtrl::RefreshRow(int row) {
+    m_rows.RefreshRow(row);
+    RowsChanged();
+}
+
 int CMultiLineListCtrl::FindRow(const char* key) const { return m_rows.FindRow(Narrow(key)); }
 
 void CMultiLineListCtrl::SelectRow(int row) {

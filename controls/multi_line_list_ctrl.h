@@ -53,6 +53,7 @@ public:
     void ToggleRow(int row);
     void ExpandRow(int row);
     void CollapseRow(int row);
+    void RefreshRow(int row);
     int GetHeadRow(int index) const { return m_rows.GetHeadRow(index); }
     int GetItemCount() const { return m_rows.RowCount(); }
     int GetItemData(int row) const { return m_rows.ItemData(row); }

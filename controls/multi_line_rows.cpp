@@ -114,14 +114,29 @@ void MultiLineRows::ToggleRow(int row) {
 void MultiLineRows::ExpandRow(int row) {
     if (!IsHead(row) || IsExpanded(row))
         return;
-    const int lines = m_rows[row].data;
-    InsertRows(row + 1, lines - 1);
+    InsertRows(row + 1, m_rows[row].data - 1);
+    FillContinuationRows(row);
+}
+
+void MultiLineRows::FillContinuationRows(int head) {
+    const int lines = m_rows[head].data;
     for (int k = 1; k < lines; ++k) {
-        Row& continuation = m_rows[row + k];
+        Row& continuation = m_rows[head + k];
         continuation.data = -k;
         for (int c = 0; c < m_columns; ++c)
-            continuation.cells[c] = CellLine(m_rows[row].cells[c], k);
+            continuation.cells[c] = CellLine(m_rows[head].cells[c], k);
     }
+}
+
+void MultiLineRows::RefreshRow(int row) {
+    if (!IsExpanded(row))
+        return;
+    if (ContinuationCount(row) == m_rows[row].data - 1) {
+        FillContinuationRows(row);
+        return;
+    }
+    CollapseRow(row);
+    ExpandRow(row);
 }
 
 void MultiLineRows::CollapseRow(int row) {

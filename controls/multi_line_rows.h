@@ -64,6 +64,10 @@ public:
     void ExpandRow(int row);
     // Deletes the continuation rows of a head; other rows change nothing.
     void CollapseRow(int row);
+    // An expanded head whose texts changed: its continuation rows show the
+    // new lines (collapsed and expanded again, or, with the same number of
+    // lines, written in place).  Other rows change nothing.
+    void RefreshRow(int row);
 
     // -1 for a negative index, -2 at or beyond the row count; the index for
     // a head; otherwise the nearest head above, or -3 when there is none.
@@ -111,6 +115,7 @@ private:
     };
 
     void InsertRows(int index, int count);
+    void FillContinuationRows(int head);
     void EraseRows(int first, int count);
     int ContinuationCount(int head) const;
 

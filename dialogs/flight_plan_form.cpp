@@ -2,6 +2,7 @@
 
 #include "common/main_log.h"
 #include "common/text_helpers.h"
+#include "dialogs/peer_rows.h"
 #include "net/zel_sok.h"
 
 #include <climits>
@@ -207,19 +208,15 @@ int FindWayOfPilot(const PeerRecord& copy) {
 }
 
 PilotForPlan FindPilotForFlightPlan(const char* callsign, PeerRecord& out) {
-    const size_t length = callsign ? std::strlen(callsign) : 0;
-    if (length == 0)
-        return PilotForPlan::NoPilot;
     std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-    for (const PeerRecord& r : g_peerTable) {
-        if (r.kind != 'P' || !r.callsign[0] || std::strncmp(r.callsign, callsign, length) != 0)
-            continue;
-        if (!r.flightPlan.flightRules)
-            return PilotForPlan::NoFlightPlan;
-        out = r;
-        return PilotForPlan::Found;
-    }
-    return PilotForPlan::NoPilot;
+    const int way = FindPeerOfRow('P', callsign);
+    if (way < 0)
+        return PilotForPlan::NoPilot;
+    const PeerRecord& r = g_peerTable[way];
+    if (!r.flightPlan.flightRules)
+        return PilotForPlan::NoFlightPlan;
+    out = r;
+    return PilotForPlan::Found;
 }
 
 // ---------------------------------------------------------------- the window's rules

@@ -62,8 +62,9 @@ const char* ValidateFlightPlan(const FlightPlanEntries& entries, FlightPlanForm&
 // Takes g_csPeerTable.
 int FindWayOfPilot(const PeerRecord& copy);
 
-// The pilots list's "Edit FP": the first pilot's record whose callsign
-// begins with `callsign`.
+// The pilots list's "Edit FP": the pilot's record the row names
+// (FindPeerOfRow: the whole callsign first, else the first that begins
+// with it).
 enum class PilotForPlan { Found, NoPilot, NoFlightPlan };
 PilotForPlan FindPilotForFlightPlan(const char* callsign, PeerRecord& out);
 

@@ -213,6 +213,18 @@ QRect CToolWindow::InitialRect(const QWidget* control) const {
 }
 
 void CToolWindow::StretchToHeight(QWidget* grows, std::initializer_list<QWidget*> moveDown) {
+    StretchControls(grows, std::vector<QWidget*>(moveDown));
+}
+
+void CToolWindow::StretchToHeight(QWidget* grows) {
+    std::vector<QWidget*> others;
+    for (const auto& [control, rect] : m_initialRects)
+        if (control != grows)
+            others.push_back(const_cast<QWidget*>(control));
+    StretchControls(grows, others);
+}
+
+void CToolWindow::StretchControls(QWidget* grows, const std::vector<QWidget*>& moveDown) {
     if (!m_rcInitial.isValid())
         return;
     const int d = height() - m_rcInitial.height();

@@ -34,6 +34,7 @@
 #include <QSize>
 #include <initializer_list>
 #include <map>
+#include <vector>
 
 class QAbstractButton;
 
@@ -96,6 +97,8 @@ protected:
     // Layout by height: `grows` takes the window's height change, the
     // controls of `moveDown` move down by it; widths stay.
     void StretchToHeight(QWidget* grows, std::initializer_list<QWidget*> moveDown);
+    // The same with every other control of the window moving down.
+    void StretchToHeight(QWidget* grows);
 
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -109,6 +112,7 @@ protected:
 
 private:
     void RecordInitialLayout();
+    void StretchControls(QWidget* grows, const std::vector<QWidget*>& moveDown);
     void ApplySizeRule();
     void PlaceWindow(const QRect& rect);
 

@@ -12,6 +12,18 @@
 #include <cstdlib>
 #include <vector>
 
+QTextEdit* MakeLogEdit(QWidget* parent, int id, const QRect& rect) {
+    auto* edit = new QTextEdit(parent);
+    edit->setObjectName(ControlName(id));
+    edit->setGeometry(rect);
+    edit->setReadOnly(true);
+    edit->setUndoRedoEnabled(false);
+    edit->setAcceptRichText(false);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setFocusPolicy(Qt::ClickFocus);
+    return edit;
+}
+
 ToolWindowLog::ToolWindowLog(QTextEdit* edit, const char* mirrorName)
     : m_edit(edit), m_mirrorName(mirrorName ? mirrorName : "") {}
 

@@ -13,6 +13,8 @@
 // text written is also appended to "<that file>.<mirror name>".  UI thread.
 #pragma once
 
+#include "dialogs/log_writer.h"
+
 #include <QTextCharFormat>
 #include <cstdarg>
 #include <cstdint>
@@ -20,15 +22,21 @@
 #include <functional>
 #include <string>
 
+class QRect;
 class QTextEdit;
+class QWidget;
 
-class ToolWindowLog {
+// The rich-text box of a tool window's log, named "ctl<id>": read-only,
+// without undo, context menu or keyboard focus from Tab.
+QTextEdit* MakeLogEdit(QWidget* parent, int id, const QRect& rect);
+
+class ToolWindowLog : public LogWriter {
 public:
     static constexpr int kLogTextBufferSize = 30720;
 
     // mirrorName: the suffix of this log's mirror file.
     ToolWindowLog(QTextEdit* edit, const char* mirrorName);
-    ~ToolWindowLog();
+    ~ToolWindowLog() override;
     ToolWindowLog(const ToolWindowLog&) = delete;
     ToolWindowLog& operator=(const ToolWindowLog&) = delete;
 
@@ -36,9 +44,9 @@ public:
     // dialogs' edit brush).
     void Reset();
 
-    void SetStyle(bool bold, uint32_t colour);
-    void Print(const char* text);
-    void PrintLine(const char* text);
+    void SetStyle(bool bold, uint32_t colour) override;
+    void Print(const char* text) override;
+    void PrintLine(const char* text) override;
     void VPrint(const char* format, va_list args);
     void VPrintLine(const char* format, va_list args);
 

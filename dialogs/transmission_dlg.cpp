@@ -43,14 +43,7 @@ CTransmissionDlg::~CTransmissionDlg() { SetMessagingSink(nullptr); }
 bool CTransmissionDlg::OnInitDialog() {
     resize(kInitialWidth, kInitialHeight);
 
-    m_logEdit = new QTextEdit(this);
-    m_logEdit->setObjectName(ControlName(kIdLog));
-    m_logEdit->setGeometry(kLogRect);
-    m_logEdit->setReadOnly(true);
-    m_logEdit->setUndoRedoEnabled(false);
-    m_logEdit->setAcceptRichText(false);
-    m_logEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    m_logEdit->setFocusPolicy(Qt::ClickFocus);
+    m_logEdit = MakeLogEdit(this, kIdLog, kLogRect);
 
     m_recipients = new QComboBox(this);
     m_recipients->setObjectName(ControlName(kIdRecipients));

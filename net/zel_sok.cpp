@@ -187,15 +187,7 @@ bool CZelSok::PreTranslateMessage(const platform::Message& m) {
         PostClose();
         return true;
     case msg::WM_CLEAR_PEER_RECORD:
-        // Only a peer way has a record in the table; its connection field
-        // stays so that the way can still be found and retired.
-        // A way that has ended no longer owns its slot: the record may
-        // already be a new way's.
-        if (IsValidWay(m_nWay) && !m_bEnded) {
-            std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-            if (g_peerTable[m_nWay].connection == this)
-                ClearPeerRecordKeepConnection(m_nWay);
-        }
+        ClearOwnRecord();
         return true;
     case msg::WM_SEND_KEEPALIVE:
         SendKeepAlive(static_cast<int>(m.wParam));
@@ -411,6 +403,17 @@ void CZelSok::ClosingPass() {
     PostToMainWindow(notice, reinterpret_cast<uintptr_t>(this), m_nWay);
 }
 
+void CZelSok::ClearOwnRecord() {
+    // Only a peer way has a record in the table; its connection field stays
+    // so that the way can still be found and retired.  A way that has ended
+    // no longer owns its slot: the record may already be a new way's.
+    if (!IsValidWay(m_nWay) || m_bEnded)
+        return;
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    if (g_peerTable[m_nWay].connection == this)
+        ClearPeerRecordKeepConnection(m_nWay);
+}
+
 // --- One-second timers ---------------------------------------------------------
 
 void CZelSok::OnSecondTick() {
@@ -435,7 +438,9 @@ void CZelSok::OnSecondTick() {
             if (pilot && NetUi().removePilotRow)
                 NetUi().removePilotRow(m_nWay);
         }
-        platform::PostThreadMessage(Id(), msg::WM_CLEAR_PEER_RECORD, m_nWay);
+        // Cleared at once, not through a message to this thread: the lists
+        // refilled below must no longer find the peer.
+        ClearOwnRecord();
         if (m_nWay >= 0 && g_bRadarOn && pilot)
             PostToRadars(msg::WM_RADAR_PILOT_REMOVED, m_nWay);
         if (pilot || !g_bRadarOn) {

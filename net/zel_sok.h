@@ -220,6 +220,9 @@ private:
     // The idle pass's sleep (now: the tick the pass read).
     void WaitIdle(uint32_t now, int timeoutLimit);
     void LogThreadEvent(const char* what);
+    // WM_CLEAR_PEER_RECORD: the way's record zeroed but its connection
+    // field, while the slot is still this way's.
+    void ClearOwnRecord();
 
     std::atomic<int> m_bKeepAlive{1};
     std::atomic<int> m_nState{kStateIdle};

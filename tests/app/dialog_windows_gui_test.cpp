@@ -1,14 +1,22 @@
-// The messaging and flight-plan windows made through the tool-window table:
-// hidden, owned by the main dialog, the messaging window under its second
-// name and as the display of received messages, and gone with the table.
+// The tool windows made through the tool-window table: hidden, owned by the
+// main dialog, the messaging window under its second name and as the
+// display of received messages, the pilots list opening the flight-plan
+// window and losing a pilot handed off in the controllers window, the
+// descent views and the sector-element window bound by their keys, and all
+// gone with the table.
 #include "app/quillantero_app.h"
 #include "app/test_commands.h"
 #include "app/tool_windows.h"
 #include "common/peer_record.h"
 #include "common/program_state.h"
+#include "controls/multi_line_list_ctrl.h"
+#include "controls/tab_list_box.h"
+#include "dialogs/atc_dlg.h"
 #include "dialogs/descent_view_dlg.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/flight_strip_dlg.h"
+#include "dialogs/pilots_dlg.h"
 #include "dialogs/popup_list_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/transmission_dlg.h"
@@ -19,6 +27,9 @@
 #include <memory>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "dialogs/recording_way.h"
+#include "dialogs/test_pilots.h"
 
 namespace {
 
@@ -52,6 +63,9 @@ TEST(DialogWindows, MadeHiddenThroughTheTableAndGoneWithIt) {
     DestroyToolWindows();
     EXPECT_EQ(g_pdlgTransmission, nullptr);
     EXPECT_EQ(g_pdlgFlightPlan, nullptr);
+    EXPECT_EQ(g_pdlgPilots, nullptr);
+    EXPECT_EQ(g_pdlgAtc, nullptr);
+    EXPECT_EQ(g_pdlgFlightStrip, nullptr);
     EXPECT_EQ(g_pdlgMessages, nullptr);
     ShowBroadcastMessage("SUPERVISOR", "Nobody listens");  // the window is gone: nothing happens
 }
@@ -103,6 +117,39 @@ TEST(DialogWindows, DescentViewsAndSectorElementsBoundByTheirKeys) {
     g_pSecondGraph = nullptr;
     EXPECT_EQ(g_pdlgDescentView1, nullptr);
     EXPECT_EQ(g_pdlgFineTunings, nullptr);
+}
+
+TEST(DialogWindows, ThePilotsListWorksWithTheFlightPlanAndControllersWindows) {
+    ClearPeerTable();
+    testsupport::RecordingWay way(3, true);
+    g_peerTable[3].connection = &way;
+    testsupport::PutPilot(3, "QAL101");
+    testsupport::PutController(140, "QQTA_TWR", "118.700");
+    QWidget owner;
+    ASSERT_TRUE(CreateToolWindows(&owner));
+    ASSERT_NE(g_pdlgPilots, nullptr);
+    ASSERT_NE(g_pdlgAtc, nullptr);
+    ASSERT_NE(g_pdlgFlightStrip, nullptr);
+    EXPECT_EQ(g_pdlgPilots->windowTitle(), QStringLiteral("Flight Plans and Pilots"));
+    EXPECT_EQ(g_pdlgAtc->windowTitle(), QStringLiteral("ATC's"));
+    EXPECT_EQ(g_pdlgFlightStrip->windowTitle(), QStringLiteral("Flight Strips"));
+    EXPECT_FALSE(IsToolWindowVisible(ToolWindow::Pilots));
+
+    g_pdlgPilots->RefreshAllRows();
+    ASSERT_GE(g_pdlgPilots->List()->FindRow("QAL101"), 0);
+    g_pdlgPilots->onEditFlightPlan("QAL101");
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::FlightPlan));
+    EXPECT_EQ(g_pdlgFlightPlan->windowTitle(), QStringLiteral("Amend a Flight Plan for pilot Jean Dupont"));
+
+    g_pdlgAtc->FillAtcList();
+    g_pdlgAtc->FillPilotList();
+    g_pdlgAtc->ControllerList()->SetCurSel(0);
+    g_pdlgAtc->PilotList()->SetCurSel(0);
+    EXPECT_EQ(g_pdlgAtc->OnListDblclk(), HandOff::Result::Sent);
+    EXPECT_EQ(g_pdlgPilots->List()->FindRow("QAL101"), -1) << "gone from the pilots list at once";
+
+    DestroyToolWindows();
+    ClearPeerTable();
 }
 
 }  // namespace

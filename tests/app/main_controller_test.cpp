@@ -47,8 +47,15 @@ public:
     void UpdateMainSetupCallsign() override {}
     void ClearPilotsList() override {}
     void RefreshPilotsList() override { ++pilotRefreshes; }
-    void RemovePilotRow(int) override {}
-    void RefillStripAndAtcLists() override {}
+    // The pilot the row is removed for, and the peers the lists would show.
+    void RemovePilotRow(int way) override { removedRows.push_back(g_peerTable[way].callsign); }
+    void RefillStripAndAtcLists() override {
+        std::string peers;
+        for (const PeerRecord& r : g_peerTable)
+            if (IsRecordInUse(r))
+                peers += std::string(r.callsign) + " ";
+        refills.push_back(peers);
+    }
     void FlushWayLog(int way) override { flushed.push_back(way); }
     void QuitEventLoop(int code) override { quitCode = code; }
     void DestroyWindows() override { ++destroyed; }
@@ -63,6 +70,8 @@ public:
     std::vector<int> repaints;
     int mainSetupShown = 0;
     int pilotRefreshes = 0;
+    std::vector<std::string> removedRows;
+    std::vector<std::string> refills;
     std::vector<int> flushed;
     int quitCode = -1;
     int destroyed = 0;
@@ -240,9 +249,15 @@ TEST_F(MainControllerTest, AWaySilentForMoreThan90SecondsIsRemovedAsTimedOut) {
     RunSeconds(90);
     EXPECT_STREQ(g_peerTable[5].callsign, "QAL101");
     EXPECT_EQ(g_peerTable[5].idleSeconds, 90);
+    std::strcpy(g_peerTable[6].callsign, "QQTA_TWR");
+    g_peerTable[6].kind = 'A';
     RunSeconds(1);
     EXPECT_EQ(g_peerTable[5].callsign[0], 0);
     EXPECT_NE(log.text_.find("\nPilot QAL101 has timed-out. on Thu, 01 Jan 1970"), std::string::npos);
+    // The pilots list loses his row; the strip and controllers lists are
+    // refilled once his record is gone, so they drop him.
+    EXPECT_EQ(ui.removedRows, std::vector<std::string>{"QAL101"});
+    EXPECT_EQ(ui.refills, std::vector<std::string>{"QQTA_TWR "});
 }
 
 TEST_F(MainControllerTest, RatesShowFromTheThirdSecondOfTheWindow) {

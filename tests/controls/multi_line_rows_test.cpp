@@ -99,6 +99,36 @@ TEST_F(MultiLineRowsTest, ExpandingAndCollapsingAMiddleRowKeepsItsNeighbours) {
     EXPECT_EQ(rows.ItemText(6, 0), QStringLiteral("B738"));
 }
 
+TEST_F(MultiLineRowsTest, ARefreshedRowShowsItsNewLinesAndLeavesTheOthersAlone) {
+    AddPilot("AAA");
+    AddPilot("BBB");
+    AddPilot("CCC");
+    rows.ExpandRow(0);
+    rows.ExpandRow(3);  // BBB 3..5, CCC 6 collapsed
+    rows.Select(4);
+
+    // The same number of lines: written in place, the selection stays.
+    rows.SetItemText(3, 1, QStringLiteral("FL120\nSQ 4521"));
+    rows.RefreshRow(3);
+    EXPECT_EQ(Dump(rows)[4], "-1:login|SQ 4521||");
+    EXPECT_EQ(rows.SelectedRow(), 4);
+
+    // One line more: the head's continuation rows follow, CCC is untouched.
+    rows.SetItemText(3, 0, QStringLiteral("BBB\r\nlogin\r\nB738\r\nHEAVY"));
+    rows.UpdateRowLineCount(3, rows.ItemText(3, 0), true);
+    rows.RefreshRow(3);
+    EXPECT_EQ(rows.RowCount(), 8);
+    EXPECT_EQ(Dump(rows)[6], "-3:HEAVY|||");
+    EXPECT_EQ(rows.RowKey(7), QStringLiteral("CCC"));
+    EXPECT_FALSE(rows.IsExpanded(7));
+
+    // A collapsed row and a continuation row are left as they are.
+    const std::vector<std::string> before = Dump(rows);
+    rows.RefreshRow(7);
+    rows.RefreshRow(1);
+    EXPECT_EQ(Dump(rows), before);
+}
+
 TEST_F(MultiLineRowsTest, ARowInsertedInsideALogicalRowGoesAfterIt) {
     AddPilot("AAA");
     rows.ExpandRow(0);

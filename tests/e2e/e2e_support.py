@@ -69,8 +69,14 @@ class Program:
         if ini_overrides:
             self.set_ini(ini_overrides)
         self.log_path = os.path.join(self.dir, "log-mirror.txt")
+        self.commands_path = None
         self.process = None
         self.window = None
+
+    def enable_test_commands(self):
+        """Has the program read test commands (run_command) from a file of its scratch directory."""
+        self.commands_path = os.path.join(self.dir, "test-commands.txt")
+        open(self.commands_path, "w").close()
 
     def set_ini(self, overrides):
         """overrides: {section: {key: value}}; keys replaced or added."""
@@ -105,6 +111,8 @@ class Program:
     def start(self):
         env = dict(os.environ)
         env["QUILL_LOG_MIRROR"] = self.log_path
+        if self.commands_path:
+            env["QUILL_TEST_COMMANDS"] = self.commands_path
         self.stderr = open(os.path.join(self.dir, "stderr.txt"), "wb")
         self.process = subprocess.Popen([PROGRAM], cwd=self.dir, env=env, stdout=self.stderr,
                                         stderr=subprocess.STDOUT)
@@ -132,6 +140,60 @@ class Program:
     def wait_log(self, text, timeout=30, after=0):
         """Waits until the log shows text (past offset `after`); True/False."""
         return bool(wait_until(lambda: text in self.log()[after:], timeout))
+
+    def mirror(self, name):
+        """What a tool window's log mirror "<log mirror>.<name>" holds so far."""
+        try:
+            with open(self.log_path + "." + name, "rb") as f:
+                return f.read().decode("latin-1").replace("\r\n", "\n")
+        except FileNotFoundError:
+            return ""
+
+    def wait_mirror(self, name, text, timeout=30):
+        return bool(wait_until(lambda: text in self.mirror(name), timeout))
+
+    def run_command(self, line):
+        """One test command (enable_test_commands first)."""
+        with open(self.commands_path, "a") as f:
+            f.write(line + "\n")
+
+    def visible(self, title):
+        """The id of a shown window whose title holds `title`; None when none."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
+                                text=True)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    def open_window(self, command, title, timeout=20):
+        """Runs the command and waits until the window it opens is on the screen."""
+        self.run_command(command)
+        window = wait_until(lambda: self.visible(title), timeout)
+        if not window:
+            raise AssertionError("no window %r" % title)
+        return window
+
+    def give_keyboard(self, window):
+        """Gives the window the keyboard (bounded wait): no key goes elsewhere."""
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
+            result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+            return result.stdout.strip() == window
+        if not wait_until(focused, 10, interval=0.2):
+            raise AssertionError("the window did not get the keyboard")
+
+    def type_into(self, window, text, *keys):
+        """Gives the window the keyboard, then types the text and the keys."""
+        self.give_keyboard(window)
+        if text:
+            subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
+        if keys:
+            subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
+
+    def click(self, window, x, y, button=1, repeat=1):
+        """Clicks at (x, y) of the window (a double click with repeat=2)."""
+        subprocess.run(["xdotool", "mousemove", "--window", window, "--sync", str(x), str(y)], check=False)
+        # The clicks of a double click well within the toolkit's 400 ms.
+        subprocess.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "30", str(button)], check=False)
 
     def key(self, *keys):
         subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=False)

@@ -288,6 +288,23 @@ TEST_F(PeerWays, OutOfRangeIsSentOnceAndTheCountdownArmedOnce) {
     EXPECT_EQ(way->m_nCloseCountdown.load(), 0);
 }
 
+TEST_F(PeerWays, APilotOutOfRangeIsGoneFromTheTableBeforeTheListsAreRefilled) {
+    g_nRangeMetres = 74080;
+    Present();
+    // What each hook finds in the way's record when it is called.
+    std::vector<std::string> seen;
+    NetUiHooks& hooks = NetUi();
+    hooks.removePilotRow = [&seen](int w) { seen.push_back("row " + std::string(g_peerTable[w].callsign)); };
+    hooks.fillStripList = [&seen] { seen.push_back("strips " + std::string(g_peerTable[kWay].callsign)); };
+    hooks.fillAtcPilotList = [&seen] { seen.push_back("pilots " + std::string(g_peerTable[kWay].callsign)); };
+
+    way->AddPilotLocked(PilotAt(90000, 250, 3000).get(), 0);
+    way->SecondTick();
+    way->SecondTick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"row AFR123", "strips ", "pilots "}));
+    EXPECT_EQ(g_peerTable[kWay].connection, way.get()) << "the slot is still the way's until it ends";
+}
+
 TEST_F(PeerWays, PresenceIsNeitherRangeTestedNorAnnounced) {
     g_nRangeMetres = 74080;
     way->AddPilotLocked(PilotAt(200000, 250, 3000).get(), 1);

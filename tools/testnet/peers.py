@@ -18,9 +18,13 @@ actions of its "script" ([{"at": seconds, "do": action, ...params}]).
 Actions can also be done at any moment with Peer.do(action, **params).
 
 A pilot also keeps what the controller tells it: private messages
-("PRIV_MSG"), radio messages ("A2X_ON_AIR") and amended flight plans
-("A2P_FP"), read field by field as the protocol lays them out
-(Pilot.received, Pilot.wait_received).
+("PRIV_MSG"), radio messages ("A2X_ON_AIR"), amended flight plans ("A2P_FP"),
+flight strips ("A2P_FSTRIP_SET", "A2P_FSTRIP_CLR") and hand-offs
+("A2P_HANDOFF"), read field by field as the protocol lays them out
+(Pilot.received, Pilot.wait_received). A pilot handed off to a scripted
+controller tunes to it, says so to the client ("P2A_ON") and announces itself
+to that controller on the controller's own port, which keeps the pilots that
+did (Controller.contacts, Controller.wait_contact).
 """
 
 import random
@@ -311,6 +315,10 @@ RECEIVED_FIELDS = {
     "A2P_FP": ("sender", "rules", "tas", "departure", "proposed_hours", "proposed_minutes", "actual_hours",
                "actual_minutes", "level", "destination", "enroute_hours", "enroute_minutes", "fuel_hours",
                "fuel_minutes", "alternate", "remarks", "route", "squawk"),
+    "A2P_FSTRIP_SET": ("icao", "assigning", "pilot", "waypoint", "heading", "altitude", "speed_min", "speed_max",
+                       "squawk"),
+    "A2P_FSTRIP_CLR": ("icao", "pilot"),
+    "A2P_HANDOFF": ("sender", "controller"),
 }
 
 
@@ -436,11 +444,6 @@ class Pilot(Peer):
                 self.send_presence()
         elif keyword in ("A2P_OFF", "A2P_OUT_OF_RANGE"):
             conn.close()
-        elif keyword == "A2P_HANDOFF" and len(f) > 2 and self.profile.get("follow_handoffs", True):
-            target = self.net.peer(f[2])
-            if isinstance(target, Controller):
-                self.radio1 = target.frequency
-                self.send_presence()
         elif keyword == "A2P_SUBSCRIBE_CLOUDS":
             self.client["clouds"] = f[2] if len(f) > 2 else ""
             if self.clouds is not None:
@@ -449,6 +452,12 @@ class Pilot(Peer):
                     self.act_clouds(**params)
         elif keyword in RECEIVED_FIELDS:
             self._take_received(conn, f)
+        if keyword == "A2P_HANDOFF" and len(f) > 2 and self.profile.get("follow_handoffs", True):
+            target = self.net.peer(f[2])
+            if isinstance(target, Controller):
+                self.radio1 = target.frequency
+                self.send_presence()
+                self._announce_to(target)
 
     def _take_received(self, conn, f):
         names = RECEIVED_FIELDS[f[0]]
@@ -477,6 +486,19 @@ class Pilot(Peer):
                 if left <= 0 or self.net.stop_event.is_set():
                     return None
                 self._received_cond.wait(min(left, 0.2))
+
+    def _announce_to(self, controller):
+        """Tuned to a scripted controller: the pilot's presence on that controller's own port."""
+        try:
+            sock = connect_local(controller.port)
+        except OSError as exc:
+            self.net.recorder.event(self.source, "cannot reach %s: %s" % (controller.callsign, exc))
+            return
+        conn = Connection(sock, self.source, self.net.recorder, self.net.stop_event)
+        with self._lock:
+            self.links.append(conn)
+        conn.start()
+        conn.send_line(*self.presence_fields())
 
     def receive_handoff(self, from_callsign):
         """Another (scripted) controller hands this pilot to the client: tune to it and say so."""
@@ -545,6 +567,25 @@ class Pilot(Peer):
         return self.send_raw((":".join(head) + "\r").encode("latin-1") + b"\x55" * int(send))
 
 
+class _FirstLine:
+    """What a connection to a controller's own port is: a pilot that announces
+    itself ("P2A_ON") after a hand-off to this controller, or the client."""
+
+    def __init__(self, controller):
+        self.controller = controller
+        self.decided = False
+
+    def on_line(self, conn, line):
+        if self.decided:
+            return
+        self.decided = True
+        if line.split(":")[0] == "P2A_ON":
+            self.controller.take_contact(line)
+        else:
+            self.controller.take_link(conn, "client")
+            self.controller.on_line(conn, line)
+
+
 class Controller(Peer):
     kind = "A"
     prefix = "atc"
@@ -555,6 +596,35 @@ class Controller(Peer):
         self.frequency = str(s.get("frequency", "118.700"))
         self.atis = s.get("atis", "")
         self.keepalive = float(s.get("keepalive", 30.0))
+        self.contacts = []           # pilots that announced themselves here: callsign, frequency, fields
+        self._contacts_cond = threading.Condition()
+
+    def _accept(self, sock):
+        conn = Connection(sock, self.source, self.net.recorder, self.net.stop_event, _FirstLine(self))
+        with self._lock:
+            self.links.append(conn)
+        conn.start()
+
+    def take_contact(self, line):
+        f = line.split(":")
+        contact = {"callsign": f[1] if len(f) > 1 else "", "frequency": f[22] if len(f) > 22 else "",
+                   "fields": f}
+        with self._contacts_cond:
+            self.contacts.append(contact)
+            self._contacts_cond.notify_all()
+
+    def wait_contact(self, callsign, timeout=10.0):
+        """The first pilot of that callsign that announced itself here; None after the timeout."""
+        deadline = time.monotonic() + timeout
+        with self._contacts_cond:
+            while True:
+                for contact in self.contacts:
+                    if contact["callsign"] == callsign:
+                        return contact
+                left = deadline - time.monotonic()
+                if left <= 0 or self.net.stop_event.is_set():
+                    return None
+                self._contacts_cond.wait(min(left, 0.2))
 
     def presence_fields(self):
         s = self.profile

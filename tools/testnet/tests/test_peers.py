@@ -115,6 +115,15 @@ class PilotTest(unittest.TestCase):
         self.assertEqual(self.pilot.wait_received("PRIV_MSG", since=3)["text"], "last")
         self.assertEqual([r["keyword"] for r in self.pilot.received], ["PRIV_MSG", "A2X_ON_AIR", "A2P_FP", "PRIV_MSG"])
         self.assertIsNone(self.pilot.wait_received("A2P_FP", timeout=0.2, since=3))
+        # Flight strips.
+        self.way.send("A2P_FSTRIP_SET:QQTA:QQTA_APP:QAL101:QTA:270:35000:180:250:4521")
+        self.way.send("A2P_FSTRIP_CLR:QQTA:QAL101")
+        self.assertEqual(self.pilot.wait_received("A2P_FSTRIP_SET"), {
+            "keyword": "A2P_FSTRIP_SET", "icao": "QQTA", "assigning": "QQTA_APP", "pilot": "QAL101",
+            "waypoint": "QTA", "heading": "270", "altitude": "35000", "speed_min": "180", "speed_max": "250",
+            "squawk": "4521"})
+        self.assertEqual(self.pilot.wait_received("A2P_FSTRIP_CLR"),
+                         {"keyword": "A2P_FSTRIP_CLR", "icao": "QQTA", "pilot": "QAL101"})
 
     def test_cloud_blocks(self):
         self.way.read_until("P2A_ON")
@@ -232,9 +241,19 @@ class ControllerTest(unittest.TestCase):
         pw = FakeClient.connect(self.pilot.port)
         pw.send("A2P_ON:QQTA_APP:demo:GENUINE:QX: :2.2.9:55004:44.00000:-30.00000:Demo:Controller:1:121:300:60:35000:::2:18000")
         self.assertEqual(pw.read_until("P2A_ON").split(":")[22], "121.300")
-        # the client hands the pilot to the tower: the pilot tunes to it and says so
+        # the client hands the pilot to the tower: the pilot tunes to it, says
+        # so, and announces itself to the tower
         pw.send("A2P_HANDOFF:QQTA_APP:QQTA_TWR")
         self.assertEqual(pw.read_until("P2A_ON").split(":")[22], "118.700")
+        self.assertEqual(self.pilot.wait_received("A2P_HANDOFF"),
+                         {"keyword": "A2P_HANDOFF", "sender": "QQTA_APP", "controller": "QQTA_TWR"})
+        contact = self.twr.wait_contact("QXP33")
+        self.assertIsNotNone(contact)
+        self.assertEqual(contact["frequency"], "118.700")
+        self.assertEqual(len(contact["fields"]), 34)
+        # the tower's own link to the client is untouched
+        self.twr.do("keepalive")
+        self.assertEqual(self.way.read_until("A2A"), "A2A:QQTA_TWR")
         # the tower hands it back: the pilot tunes to the client again
         self.assertTrue(self.twr.do("handoff", pilot="QXP33"))
         self.assertEqual(pw.read_until("P2A_ON").split(":")[22], "121.300")
