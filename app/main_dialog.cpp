@@ -14,6 +14,7 @@
 #include "common/version.h"
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
+#include "dialogs/main_setup_dlg.h"
 #include "dialogs/window_placement.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
@@ -712,12 +713,15 @@ void CQuillanteroDlg::RefreshMainSetupIfVisible() {
     ShowToolWindow(ToolWindow::MainSetup, true);
 }
 
-// The main setup window, the pilots list and the flight-strip and
-// controllers windows are not part of the program yet: without them there
-// is no check box to read and no list to change.
-bool CQuillanteroDlg::MainSetupObserverChecked() const { return false; }
+bool CQuillanteroDlg::MainSetupObserverChecked() const { return g_pdlgMainSetup && g_pdlgMainSetup->ObserverChecked(); }
 
-void CQuillanteroDlg::UpdateMainSetupCallsign() {}
+void CQuillanteroDlg::UpdateMainSetupCallsign() {
+    if (g_pdlgMainSetup)
+        g_pdlgMainSetup->UpdateCallsign();
+}
+
+// The pilots list and the flight-strip and controllers windows are not part
+// of the program yet: without them there is no list to change.
 
 void CQuillanteroDlg::ClearPilotsList() {}
 

@@ -15,6 +15,8 @@
 #include "radar/second_view_dlg.h"
 #include "radar/view_ids.h"
 #include "app/tool_windows.h"
+#include "common/messages.h"
+#include "dialogs/main_setup_dlg.h"
 #include "platform/window_message.h"
 
 #include <QString>
@@ -89,10 +91,12 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     env.machineId = ReadMachineId;
     env.now = [] { return time(nullptr); };
     env.loadSettings = [] {
-        // The display switches belong to the graphics setup window, which
-        // loads them when it is made; until it exists they are read here.
-        LoadGraphicsSettings(g_szIniPath);
-        LoadStartupSettings(g_szIniPath);
+        // The main setup loads every group and shows them in the settings
+        // windows; a program without windows reads the file alone.
+        if (g_pdlgMainSetup)
+            g_pdlgMainSetup->LoadSettings();
+        else
+            LoadStartupSettings(g_szIniPath);
     };
     env.startOwnMetarFetch = [] { return StartOwnMetarFetch(); };
     env.startWebPageClient = [] {
@@ -203,6 +207,37 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
         OnUi([] {
             if (g_pMainDlg)
                 g_pMainDlg->LeaveCompactMode();
+        });
+    };
+    // What the sector loader tells the main setup window.
+    radar.showSectorName = [](const char* name) {
+        OnUi([copy = std::string(name ? name : "")] {
+            if (g_pdlgMainSetup)
+                g_pdlgMainSetup->ShowSectorName(copy.c_str());
+        });
+    };
+    radar.refreshMainSetup = [] {
+        OnUi([] {
+            if (g_pdlgMainSetup)
+                g_pdlgMainSetup->FillControls();
+        });
+    };
+    radar.setWeatherStation = [](const char* station) {
+        OnUi([copy = std::string(station ? station : "")] {
+            if (g_pdlgMainSetup)
+                g_pdlgMainSetup->SetWeatherStation(copy.c_str());
+        });
+    };
+    radar.resetWeatherStation = [] {
+        OnUi([] {
+            if (g_pdlgMainSetup)
+                platform::PostWindowMessage(g_pdlgMainSetup->Handle(), msg::WM_SETUP_RESET_STATION);
+        });
+    };
+    radar.promptFrequencyIfUntuned = [] {
+        OnUi([] {
+            if (g_pdlgMainSetup)
+                g_pdlgMainSetup->PromptFrequencyIfUntuned();
         });
     };
 

@@ -2,6 +2,10 @@
 
 #include "common/display_helpers.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/main_setup_dlg.h"
+#include "dialogs/network_setup_dlg.h"
+#include "dialogs/setup_behaviour_dlg.h"
+#include "dialogs/setup_graphics_dlg.h"
 #include "dialogs/transmission_dlg.h"
 #include "radar/second_view_dlg.h"
 
@@ -85,6 +89,10 @@ struct ToolWindowRowOf {
 
 using FlightPlanRow = ToolWindowRowOf<CFlightPlanDlg, g_pdlgFlightPlan>;
 using TransmissionRow = ToolWindowRowOf<CTransmissionDlg, g_pdlgTransmission>;
+using SetupGraphicsRow = ToolWindowRowOf<CSetupGraphics, g_pdlgSetupGraphics>;
+using SetupBehaviourRow = ToolWindowRowOf<CSetupBehaviour, g_pdlgSetupBehaviour>;
+using NetworkSetupRow = ToolWindowRowOf<CNetworkSetup, g_pdlgNetworkSetup>;
+using MainSetupRow = ToolWindowRowOf<CMainSetupDlg, g_pdlgMainSetup>;
 
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
@@ -93,15 +101,18 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      DestroyMainView},
     {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", AllocateSecondView, CreateSecondView,
      SecondViewWidget, DestroySecondView},
-    {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", SetupGraphicsRow::Allocate,
+     SetupGraphicsRow::Create, SetupGraphicsRow::Widget, SetupGraphicsRow::Destroy},
+    {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", SetupBehaviourRow::Allocate,
+     SetupBehaviourRow::Create, SetupBehaviourRow::Widget, SetupBehaviourRow::Destroy},
     {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", NetworkSetupRow::Allocate,
+     NetworkSetupRow::Create, NetworkSetupRow::Widget, NetworkSetupRow::Destroy},
     {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
@@ -110,7 +121,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", MainSetupRow::Allocate, MainSetupRow::Create,
+     MainSetupRow::Widget, MainSetupRow::Destroy},
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
      TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
     {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
@@ -123,6 +135,14 @@ const ToolWindowRow* RowOf(ToolWindow window) {
         return nullptr;
     return &kTable[index];
 }
+
+QWidget* WidgetOfRow(ToolWindow window) {
+    const ToolWindowRow* row = RowOf(window);
+    return row && row->widget ? row->widget() : nullptr;
+}
+
+// The windows are found through this table from the start of the program.
+[[maybe_unused]] const bool kLookupInstalled = (SetToolWindowLookup(WidgetOfRow), true);
 
 }  // namespace
 
@@ -155,30 +175,4 @@ void DestroyToolWindows() {
         if (row.destroy)
             row.destroy();
     g_pdlgMessages = nullptr;
-}
-
-QWidget* ToolWindowWidget(ToolWindow window) {
-    const ToolWindowRow* row = RowOf(window);
-    return row && row->widget ? row->widget() : nullptr;
-}
-
-bool IsToolWindowVisible(ToolWindow window) {
-    QWidget* widget = ToolWindowWidget(window);
-    return widget && widget->isVisible();
-}
-
-bool ShowToolWindow(ToolWindow window, bool show) {
-    QWidget* widget = ToolWindowWidget(window);
-    if (!widget)
-        return false;
-    widget->setVisible(show);
-    return true;
-}
-
-bool ToggleToolWindow(ToolWindow window) {
-    QWidget* widget = ToolWindowWidget(window);
-    if (!widget)
-        return false;
-    widget->setVisible(!widget->isVisible());
-    return true;
 }

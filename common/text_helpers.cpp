@@ -203,6 +203,8 @@ int RoundToInt(double value) {
     return static_cast<int>(whole);
 }
 
+int MhzToKhz(double mhz) { return RoundToInt(mhz * 1000.0); }
+
 void FormatDayDate(const struct tm& t, const char* gap, const char* tail, char* out, size_t size) {
     static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -57,6 +57,12 @@ int IsBlankText(const char* text);
 // Halves away from zero.
 int RoundToInt(double value);
 
+// A frequency in MHz as whole kHz: the product rounded (RoundToInt), never
+// truncated, since 128.010 x 1000 is 128009.99... in double precision.
+// Every frequency of the program goes through it, so the own frequency and
+// the ones peers send always agree.
+int MhzToKhz(double mhz);
+
 // "Thu, 01 Jan 1970" + gap + "00:00:00" + tail, with the day and month
 // names from an English table: the program's texts are English whatever
 // the user's locale.  An empty text when the whole does not fit in `size`.
