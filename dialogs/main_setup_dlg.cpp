@@ -40,8 +40,10 @@ constexpr uint32_t kRed = 0x1010E6;
 QString FromText(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string ToText(const QString& text) { return text.toLatin1().toStdString(); }
 
+// An edit's text colour; a disabled edit is dimmed like every other.
 QString ColourStyle(uint32_t colour) {
-    return QStringLiteral("color: %1;").arg(platform::ToQColor(colour).name());
+    return QStringLiteral("QLineEdit { color: %1; } QLineEdit:disabled { color: %2; }")
+        .arg(platform::ToQColor(colour).name(), platform::ToQColor(dialogcolour::kText).darker(160).name());
 }
 
 // The windows "Center windows" brings back, in this order, after the main

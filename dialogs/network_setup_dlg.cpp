@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kInitialWidth = 460;
 constexpr int kInitialHeight = 372;
-constexpr int kLabelWidth = 150;
-constexpr int kEditX = 164;
-constexpr int kEditWidth = 286;
+constexpr int kLabelWidth = 164;
+constexpr int kEditX = 178;
+constexpr int kEditWidth = 272;
 
 QString FromText(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string ToText(const QString& text) { return text.toLatin1().toStdString(); }
@@ -37,6 +37,7 @@ QLineEdit* CNetworkSetup::MakeEdit(int id, const char* label, int y, int maxLeng
     edit->setGeometry(kEditX, y, kEditWidth, 24);
     edit->setMaxLength(maxLength);
     m_edits[id] = edit;
+    m_labels[id] = text;
     return edit;
 }
 
@@ -56,7 +57,7 @@ bool CNetworkSetup::OnInitDialog() {
 
     QLineEdit* site = MakeEdit(kIdSite, "Web site or hub address :", 172, 1019);
     QLineEdit* page = MakeEdit(kIdPagePath, "Connection page :", 202, 1019);
-    m_pageExplanation = new QLabel(QStringLiteral("The page of the web site that gives the hubs' addresses"), this);
+    m_pageExplanation = new QLabel(QStringLiteral("The page of the web site listing the hubs"), this);
     m_pageExplanation->setObjectName(ControlName(kIdPageExplanation));
     m_pageExplanation->setGeometry(kEditX, 228, kEditWidth, 18);
     m_result = new QLabel(this);
@@ -132,6 +133,7 @@ bool CNetworkSetup::SaveSettings() {
 void CNetworkSetup::ShowTarget(const ConnectTargetView& view) {
     m_result->setText(FromText(view.result));
     m_edits.at(kIdPagePath)->setVisible(!view.direct);
+    m_labels.at(kIdPagePath)->setVisible(!view.direct);
     m_pageExplanation->setVisible(!view.direct);
 }
 

@@ -55,6 +55,7 @@ private:
     void ApplyConnectTarget();
 
     std::map<int, QLineEdit*> m_edits;
+    std::map<int, QLabel*> m_labels;  // the edits' captions
     QLabel* m_result = nullptr;
     QLabel* m_pageExplanation = nullptr;
     QLineEdit* m_lanAddress = nullptr;

@@ -58,7 +58,7 @@ QCheckBox* CSetupBehaviour::MakeCheck(int id, const char* caption, const QRect& 
 QLabel* CSetupBehaviour::MakeSwatch(int id, const char* caption, int y) {
     auto* swatch = new QLabel(QString::fromLatin1(caption), this);
     swatch->setObjectName(ControlName(id));
-    swatch->setGeometry(320, y, 290, 20);
+    swatch->setGeometry(330, y, 280, 20);
     swatch->setCursor(Qt::PointingHandCursor);
     swatch->installEventFilter(this);
     return swatch;
@@ -66,14 +66,14 @@ QLabel* CSetupBehaviour::MakeSwatch(int id, const char* caption, int y) {
 
 void CSetupBehaviour::MakeSound(Sound sound, const char* title, int y, int textId, int changeId, int muteId) {
     auto* label = new QLabel(QString::fromLatin1(title), this);
-    label->setGeometry(320, y, 290, 18);
+    label->setGeometry(330, y, 280, 18);
     QLabel*& text = m_soundTexts[static_cast<int>(sound)];
     text = new QLabel(QStringLiteral("None"), this);
     text->setObjectName(ControlName(textId));
-    text->setGeometry(320, y + 20, 290, 18);
+    text->setGeometry(330, y + 20, 280, 18);
     text->setTextFormat(Qt::PlainText);
-    QAbstractButton* change = MakeButton(changeId, "Change ...", QRect(320, y + 42, 100, 26));
-    QCheckBox* mute = MakeCheck(muteId, "Mute", QRect(432, y + 45, 80, 20));
+    QAbstractButton* change = MakeButton(changeId, "Change ...", QRect(330, y + 42, 100, 26));
+    QCheckBox* mute = MakeCheck(muteId, "Mute", QRect(442, y + 45, 80, 20));
     connect(change, &QAbstractButton::clicked, this, [this, sound] { OnChangeSoundClicked(sound); });
     connect(mute, &QCheckBox::clicked, this, [this, sound, text](bool checked) {
         text->setText(FromText(BehaviourSetupLogic::OnSoundMute(sound, checked)));
@@ -112,13 +112,13 @@ bool CSetupBehaviour::OnInitDialog() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_fontSize));
 
     auto* rings = new QGroupBox(QStringLiteral("Range rings"), this);
-    rings->setGeometry(10, 246, 300, 76);
+    rings->setGeometry(10, 246, 310, 76);
     m_rings = MakeRadios(rings, kIdRingsFirst, {"Default", "5 Nm", "10 Nm", "20 Nm", "50 Nm", "100 Nm"},
-                         QPoint(10, 24), 3, 94);
+                         QPoint(10, 24), 3, 100);
     auto* trail = new QGroupBox(QStringLiteral("Aircraft History Trail length"), this);
-    trail->setGeometry(10, 330, 300, 76);
+    trail->setGeometry(10, 330, 310, 76);
     m_trail = MakeRadios(trail, kIdTrailFirst, {"30 sec", "1 min", "1min 30 sec", "2 min", "5 min", "10 min"},
-                         QPoint(10, 24), 3, 94);
+                         QPoint(10, 24), 3, 100);
 
     m_swatches[0] = MakeSwatch(kIdAirborne, "Text color when AIRBORNE", 12);
     m_swatches[1] = MakeSwatch(kIdAirborneIfr, "Aircraft color when flying under IFR", 34);
@@ -126,11 +126,11 @@ bool CSetupBehaviour::OnInitDialog() {
     m_swatches[3] = MakeSwatch(kIdRings, "Rings color", 78);
 
     auto* radar1 = new QGroupBox(QStringLiteral("Radar 1 ( Main view )"), this);
-    radar1->setGeometry(320, 108, 290, 62);
+    radar1->setGeometry(330, 108, 280, 62);
     m_radar1 = MakeRadios(radar1, kIdRadar1Default, {"Use Quillantero default colors", "Use Sector file defined colors"},
                           QPoint(10, 20), 1, 270);
     auto* radar2 = new QGroupBox(QStringLiteral("Radar 2 ( Second view )"), this);
-    radar2->setGeometry(320, 176, 290, 62);
+    radar2->setGeometry(330, 176, 280, 62);
     m_radar2 = MakeRadios(radar2, kIdRadar2Default, {"Use Quillantero default colors", "Use Sector file defined colors"},
                           QPoint(10, 20), 1, 270);
 
