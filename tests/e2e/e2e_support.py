@@ -71,6 +71,8 @@ class Program:
         self.log_path = os.path.join(self.dir, "log-mirror.txt")
         self.process = None
         self.window = None
+        self.env = {}
+        self.commands = None
 
     def set_ini(self, overrides):
         """overrides: {section: {key: value}}; keys replaced or added."""
@@ -104,6 +106,7 @@ class Program:
 
     def start(self):
         env = dict(os.environ)
+        env.update(self.env)
         env["QUILL_LOG_MIRROR"] = self.log_path
         self.stderr = open(os.path.join(self.dir, "stderr.txt"), "wb")
         self.process = subprocess.Popen([PROGRAM], cwd=self.dir, env=env, stdout=self.stderr,
@@ -166,6 +169,47 @@ class Program:
                               text=True).stdout.split()
         rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
         return int(size[0]), int(size[1]), rgb
+
+    # ------------------------------------------------------------ other windows
+
+    def use_test_commands(self):
+        """Lets the tests open windows through the program's test commands
+        (QUILL_TEST_COMMANDS; app/test_commands.h); before start()."""
+        self.commands = os.path.join(self.dir, "test-commands.txt")
+        open(self.commands, "w").close()
+        self.env["QUILL_TEST_COMMANDS"] = self.commands
+
+    def run_command(self, line):
+        with open(self.commands, "a") as f:
+            f.write(line + "\n")
+
+    def visible(self, title):
+        """The id of a shown window whose title holds `title`; None when none."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
+                                text=True)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    def open_window(self, command, title, timeout=20):
+        """Runs the command and waits until the window it opens is on the screen."""
+        self.run_command(command)
+        window = wait_until(lambda: self.visible(title), timeout)
+        if not window:
+            raise AssertionError("no window %r" % title)
+        return window
+
+    def type_into(self, window, text, *keys):
+        """Gives the window the keyboard, then types: no key goes elsewhere."""
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
+            result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+            return result.stdout.strip() == window
+        if not wait_until(focused, 10, interval=0.2):
+            raise AssertionError("the window did not get the keyboard")
+        if text:
+            subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
+        if keys:
+            subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
 
     def wait_exit(self, timeout=20):
         try:

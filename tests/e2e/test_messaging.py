@@ -5,8 +5,6 @@ its window and received by the pilot.
 The messaging window's log is mirrored to "<log mirror>.messaging"; windows
 that the controls palette and the pilots list will open are opened through
 the program's test commands (QUILL_TEST_COMMANDS)."""
-import os
-import subprocess
 import unittest
 
 from e2e_support import Program, held_port, wait_until
@@ -31,12 +29,9 @@ class MessagingTest(unittest.TestCase):
             "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port,
                         "TcpPortNumber": str(self.client_port)},
         })
-        self.commands = os.path.join(self.program.dir, "test-commands.txt")
-        open(self.commands, "w").close()
-        os.environ["QUILL_TEST_COMMANDS"] = self.commands
+        self.program.use_test_commands()
 
     def tearDown(self):
-        os.environ.pop("QUILL_TEST_COMMANDS", None)
         try:
             self.program.stop()
         finally:
@@ -68,36 +63,6 @@ class MessagingTest(unittest.TestCase):
     def wait_messages(self, text, timeout=30):
         return bool(wait_until(lambda: text in self.messages(), timeout))
 
-    def run_command(self, line):
-        with open(self.commands, "a") as f:
-            f.write(line + "\n")
-
-    def open_window(self, command, title):
-        """Runs the command and waits until the window it opens is on the screen."""
-        self.run_command(command)
-        window = wait_until(lambda: self.visible(title), 20)
-        self.assertTrue(window, "no window %r" % title)
-        return window
-
-    def type_into(self, window, text, *keys):
-        """Gives the window the keyboard, then types: no key goes elsewhere."""
-        def focused():
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
-            result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
-            return result.stdout.strip() == window
-        self.assertTrue(wait_until(focused, 10, interval=0.2), "the window did not get the keyboard")
-        if text:
-            subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
-        if keys:
-            subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
-
-    def visible(self, title):
-        """The id of a shown window whose title holds `title`; None when none."""
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
-                                text=True)
-        ids = result.stdout.split()
-        return ids[0] if ids else None
-
     # ------------------------------------------------------------ scenarios
 
     def test_private_messages_both_ways(self):
@@ -105,8 +70,8 @@ class MessagingTest(unittest.TestCase):
         self.pilot.do("priv", text="Request higher: FL120")
         self.assertTrue(self.wait_messages("[*PRIVATE] QAL101 : Request higher; FL120"), self.messages())
 
-        window = self.open_window("show IDD_TRANSMISSION_DLG", MESSAGING_TITLE)
-        self.type_into(window, ".qal101 Climb: FL120, then direct QTA", "Return")
+        window = self.program.open_window("show IDD_TRANSMISSION_DLG", MESSAGING_TITLE)
+        self.program.type_into(window, ".qal101 Climb: FL120, then direct QTA", "Return")
         got = self.pilot.wait_received("PRIV_MSG", timeout=30)
         self.assertIsNotNone(got, self.messages())
         self.assertEqual(got, {"keyword": "PRIV_MSG", "sender": "QQTA_APP",
@@ -116,8 +81,8 @@ class MessagingTest(unittest.TestCase):
 
     def test_on_air_message(self):
         session = self.connect_and_join()
-        window = self.open_window("show IDD_TRANSMISSION_DLG", MESSAGING_TITLE)
-        self.type_into(window, "QAL101 descend 3000 ft: QNH 1013", "Return")
+        window = self.program.open_window("show IDD_TRANSMISSION_DLG", MESSAGING_TITLE)
+        self.program.type_into(window, "QAL101 descend 3000 ft: QNH 1013", "Return")
         got = self.pilot.wait_received("A2X_ON_AIR", timeout=30)
         self.assertIsNotNone(got, self.messages())
         self.assertEqual(session.frequency, "118.100")
@@ -137,10 +102,10 @@ class MessagingTest(unittest.TestCase):
         self.pilot.do("priv", text="Plan filed")
         self.assertTrue(self.wait_messages("[*PRIVATE] QAL101 : Plan filed"), self.messages())
 
-        window = self.open_window("edit-fp QAL101", FLIGHT_PLAN_TITLE)
+        window = self.program.open_window("edit-fp QAL101", FLIGHT_PLAN_TITLE)
         self.program.window_pixels(window, "flight-plan-window")
         # The squawk has the focus, selected: the controller gives a code.
-        self.type_into(window, "4521", "Return")
+        self.program.type_into(window, "4521", "Return")
         got = self.pilot.wait_received("A2P_FP", timeout=30)
         self.assertIsNotNone(got, self.program.log())
         self.assertEqual(got, {
@@ -149,7 +114,7 @@ class MessagingTest(unittest.TestCase):
             "level": "FL350", "destination": "QQTB", "enroute_hours": "01", "enroute_minutes": "30",
             "fuel_hours": "03", "fuel_minutes": "00", "alternate": "QQTC", "remarks": "TEST FLIGHT",
             "route": "ALBAN DCT QTA", "squawk": "4521"})
-        self.assertTrue(wait_until(lambda: not self.visible(FLIGHT_PLAN_TITLE), 10))
+        self.assertTrue(wait_until(lambda: not self.program.visible(FLIGHT_PLAN_TITLE), 10))
         self.assertNotIn("Invalid flight plan", self.program.log())
 
 
