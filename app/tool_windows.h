@@ -70,7 +70,6 @@ extern CClockDlg* g_pdlgClock;
 // is created.
 extern CTransmissionDlg* g_pdlgMessages;
 
-
 // One row of the creation table.
 struct ToolWindowRow {
     ToolWindow window;

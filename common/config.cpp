@@ -83,7 +83,6 @@ void ReplaceNameChars(char* text) {
     ReplaceChar(text, '*', '_');
 }
 
-
 }  // namespace
 
 // --- Start-up ----------------------------------------------------------------

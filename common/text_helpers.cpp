@@ -180,6 +180,18 @@ int IsBlankText(const char* text) {
     return 1;
 }
 
+void CopyTextIfChanged(char* out, size_t size, const char* text) {
+    if (!out || size == 0)
+        return;
+    if (!text)
+        text = "";
+    const size_t length = strnlen(text, size - 1);
+    if (std::strncmp(out, text, length) == 0 && out[length] == 0)
+        return;
+    std::memcpy(out, text, length);
+    out[length] = 0;
+}
+
 int RoundToInt(double value) {
     // NaN and values beyond the int range have no integer to give: NaN is
     // 0, the others are held at the ends of the range (converting them

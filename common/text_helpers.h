@@ -54,6 +54,11 @@ void MakeUpperCase(char* text);
 // 1 when null, empty or only white space; else 0.
 int IsBlankText(const char* text);
 
+// Copies `text` into `out` (cut to `size` - 1 characters) unless `out`
+// already holds it: then nothing is written, so a setting that other
+// threads read without a lock is not rewritten with its own value.
+void CopyTextIfChanged(char* out, size_t size, const char* text);
+
 // Halves away from zero.
 int RoundToInt(double value);
 

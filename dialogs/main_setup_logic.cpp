@@ -30,11 +30,6 @@ void Store(T& setting, V value) {
         setting = static_cast<T>(value);
 }
 
-void StoreText(char* setting, size_t size, const char* value) {
-    if (std::strncmp(setting, value, size) != 0)
-        std::snprintf(setting, size, "%s", value);
-}
-
 const int kStationMetarCount = 179;  // the own METAR is fetched within two seconds
 
 }  // namespace
@@ -157,7 +152,7 @@ StationEdit MainSetupLogic::OnStationChanged(const std::string& text) {
     char station[5] = {};
     for (int i = 0; i < 4; ++i)
         station[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-    StoreText(g_szWeatherStation, sizeof g_szWeatherStation, station);
+    CopyTextIfChanged(g_szWeatherStation, sizeof g_szWeatherStation, station);
     m_bStationValid = true;
     g_nOwnMetarCounter = kStationMetarCount;
     return StationEdit::Valid;
@@ -168,7 +163,7 @@ std::string MainSetupLogic::SetWeatherStation(const char* icao) {
     std::snprintf(station, sizeof station, "%s", icao ? icao : "");
     {
         RadarSettingsLock radars;
-        StoreText(g_szWeatherStation, sizeof g_szWeatherStation, station);
+        CopyTextIfChanged(g_szWeatherStation, sizeof g_szWeatherStation, station);
     }
     m_bStationValid = true;
     return station;
@@ -180,13 +175,13 @@ void MainSetupLogic::OnObserverClicked(bool checked) const {
     RadarSettingsLock radars;
     g_bObserverMode = checked ? 1 : 0;
     if (checked)
-        StoreText(g_szPositionSuffix, sizeof g_szPositionSuffix, "OBS");
+        CopyTextIfChanged(g_szPositionSuffix, sizeof g_szPositionSuffix, "OBS");
 }
 
 std::string MainSetupLogic::UpdateCallsign() const {
     if (!g_bObserverMode) {
         RadarSettingsLock radars;
-        StoreText(g_szPositionSuffix, sizeof g_szPositionSuffix, g_szPositionSuffixSaved);
+        CopyTextIfChanged(g_szPositionSuffix, sizeof g_szPositionSuffix, g_szPositionSuffixSaved);
     }
     char callsign[32];
     FormatOwnCallsign(callsign, sizeof callsign);

@@ -42,7 +42,6 @@ constexpr TitleText kTitleTexts[] = {
     {OwnPositionText::ControlsPosition, "%s_%s"},
 };
 
-
 // The main view's sector file, whether its callsign names a facility, and
 // the callsign the controller gave for it.
 struct SectorCallsign {
@@ -52,6 +51,12 @@ struct SectorCallsign {
     bool given = false;
     PositionCallsign controllers;
 };
+
+template <typename T>
+void Store(T& setting, T value) {
+    if (setting != value)
+        setting = value;
+}
 
 SectorCallsign& State() {
     static SectorCallsign state;
@@ -98,17 +103,22 @@ bool FacilityRangeOf(const char* suffix, uint16_t* rangeNm, int* ceilingFt) {
 }
 
 void SetOwnPosition(const PositionCallsign& callsign) {
-    std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", callsign.name);
-    std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", callsign.suffix);
-    std::snprintf(g_szPositionSuffixSaved, sizeof g_szPositionSuffixSaved, "%s", callsign.suffix);
+    // A reload of the same sector file changes nothing here: what is already
+    // so is not written again (other threads read these without a lock).
+    CopyTextIfChanged(g_szPositionIcao, sizeof g_szPositionIcao, callsign.name);
+    CopyTextIfChanged(g_szPositionSuffix, sizeof g_szPositionSuffix, g_bObserverMode ? "OBS" : callsign.suffix);
+    CopyTextIfChanged(g_szPositionSuffixSaved, sizeof g_szPositionSuffixSaved, callsign.suffix);
     for (const TitleText& title : kTitleTexts)
-        ShowOwnPositionText(title.which, title.format, g_szPositionIcao, g_szPositionSuffix);
+        ShowOwnPositionText(title.which, title.format, g_szPositionIcao, callsign.suffix);
     if (RadarUi().updateConnectTooltip)
         RadarUi().updateConnectTooltip();
-    FacilityRangeOf(callsign.suffix, &g_wRangeNm, &g_nCeilingFt);
-    if (g_bObserverMode)
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "OBS");
-    g_nRangeMetres = static_cast<int>(g_wRangeNm) * 1852;
+    uint16_t range = g_wRangeNm;
+    int ceiling = g_nCeilingFt;
+    if (FacilityRangeOf(callsign.suffix, &range, &ceiling)) {
+        Store(g_wRangeNm, range);
+        Store(g_nCeilingFt, ceiling);
+    }
+    Store(g_nRangeMetres, static_cast<int>(g_wRangeNm) * 1852);
 }
 
 PositionCallsign ResolveOwnCallsign(const char* sectorFile, const PositionCallsign& fromFile) {
