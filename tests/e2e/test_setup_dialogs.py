@@ -54,6 +54,9 @@ class SetupDialogsTest(unittest.TestCase):
         mark = len(p.log())  # a restarted program writes on at the end of the same log
         p.start()
         self.assertTrue(p.wait_log("Press F1 on your keyboard for help.", after=mark), p.log())
+        # The sector file's [INFO] has reached the windows (the main setup's
+        # controls are filled again then): the radar view carries the callsign.
+        self.assertTrue(p.find_window(" - Main Radar View"), "the sector file was not loaded")
 
     def picture(self, window, name):
         """Keeps a picture of the window once it has painted itself (raised
