@@ -75,6 +75,15 @@ bool ReadMachineId(uint32_t* id) {
 // Carries a connection thread's request over to the UI thread.
 void OnUi(std::function<void()> fn) { platform::RunOnUiThread(std::move(fn)); }
 
+// Carries a call of the main setup window over to the UI thread; dropped
+// when the window does not exist.
+void OnMainSetup(std::function<void(CMainSetupDlg&)> fn) {
+    OnUi([fn = std::move(fn)] {
+        if (g_pdlgMainSetup)
+            fn(*g_pdlgMainSetup);
+    });
+}
+
 // The port of the network's web page: 80.  The whole-program tests serve
 // the page on a port of their own and name it in QUILL_WEB_PORT.
 uint16_t WebPagePort() {
@@ -211,34 +220,23 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     };
     // What the sector loader tells the main setup window.
     radar.showSectorName = [](const char* name) {
-        OnUi([copy = std::string(name ? name : "")] {
-            if (g_pdlgMainSetup)
-                g_pdlgMainSetup->ShowSectorName(copy.c_str());
+        OnMainSetup([copy = std::string(name ? name : "")](CMainSetupDlg& setup) {
+            setup.ShowSectorName(copy.c_str());
         });
     };
-    radar.refreshMainSetup = [] {
-        OnUi([] {
-            if (g_pdlgMainSetup)
-                g_pdlgMainSetup->FillControls();
-        });
-    };
+    radar.refreshMainSetup = [] { OnMainSetup([](CMainSetupDlg& setup) { setup.FillControls(); }); };
     radar.setWeatherStation = [](const char* station) {
-        OnUi([copy = std::string(station ? station : "")] {
-            if (g_pdlgMainSetup)
-                g_pdlgMainSetup->SetWeatherStation(copy.c_str());
+        OnMainSetup([copy = std::string(station ? station : "")](CMainSetupDlg& setup) {
+            setup.SetWeatherStation(copy.c_str());
         });
     };
     radar.resetWeatherStation = [] {
-        OnUi([] {
-            if (g_pdlgMainSetup)
-                platform::PostWindowMessage(g_pdlgMainSetup->Handle(), msg::WM_SETUP_RESET_STATION);
+        OnMainSetup([](CMainSetupDlg& setup) {
+            platform::PostWindowMessage(setup.Handle(), msg::WM_SETUP_RESET_STATION);
         });
     };
     radar.promptFrequencyIfUntuned = [] {
-        OnUi([] {
-            if (g_pdlgMainSetup)
-                g_pdlgMainSetup->PromptFrequencyIfUntuned();
-        });
+        OnMainSetup([](CMainSetupDlg& setup) { setup.PromptFrequencyIfUntuned(); });
     };
 
     StartTestCommands(&dlg);

@@ -17,12 +17,10 @@
 #include "platform/dc.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"
+#include "radar/sector_file_dialog.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,8 +35,6 @@ constexpr int kInitialHeight = 340;
 constexpr uint32_t kGreen = 0x04F05C;
 constexpr uint32_t kRed = 0x1010E6;
 
-QString FromText(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string ToText(const QString& text) { return text.toLatin1().toStdString(); }
 
 // An edit's text colour; a disabled edit is dimmed like every other.
 QString ColourStyle(uint32_t colour) {
@@ -198,25 +194,25 @@ void CMainSetupDlg::LoadSettings() {
 void CMainSetupDlg::FillControls() {
     const MainSetupTexts t = m_logic.Fill();
     m_tooltips->setChecked(t.tooltips);
-    m_callsign->setText(FromText(t.callsign));
-    m_mhz->setText(FromText(t.mhz));
-    m_khz->setText(FromText(t.khz));
-    m_range->setText(FromText(t.range));
-    m_latitude->setText(FromText(t.latitude));
-    m_longitude->setText(FromText(t.longitude));
-    m_magVar->setText(FromText(t.magVar));
-    m_scale->setText(FromText(t.scale));
-    m_transition->setText(FromText(t.transition));
-    m_frequency->setText(FromText(t.frequency));
-    m_sectorName->setText(t.sectorName.empty() ? QStringLiteral("No Sector file loaded yet") : FromText(t.sectorName));
+    m_callsign->setText(FromLatin(t.callsign));
+    m_mhz->setText(FromLatin(t.mhz));
+    m_khz->setText(FromLatin(t.khz));
+    m_range->setText(FromLatin(t.range));
+    m_latitude->setText(FromLatin(t.latitude));
+    m_longitude->setText(FromLatin(t.longitude));
+    m_magVar->setText(FromLatin(t.magVar));
+    m_scale->setText(FromLatin(t.scale));
+    m_transition->setText(FromLatin(t.transition));
+    m_frequency->setText(FromLatin(t.frequency));
+    m_sectorName->setText(t.sectorName.empty() ? QStringLiteral("No Sector file loaded yet") : FromLatin(t.sectorName));
     EnableControls();
 }
 
 MainSetupEntries CMainSetupDlg::Entries() const {
     MainSetupEntries e;
-    e.mhz = ToText(m_mhz->text());
-    e.khz = ToText(m_khz->text());
-    e.transition = ToText(m_transition->text());
+    e.mhz = ToLatin(m_mhz->text());
+    e.khz = ToLatin(m_khz->text());
+    e.transition = ToLatin(m_transition->text());
     e.tooltips = m_tooltips->isChecked();
     return e;
 }
@@ -241,7 +237,7 @@ void CMainSetupDlg::OnOK() {
 }
 
 void CMainSetupDlg::SaveAndHide() {
-    if (m_logic.ApplyCallsign(ToText(m_callsign->text())) == CallsignEntry::Invalid) {
+    if (m_logic.ApplyCallsign(ToLatin(m_callsign->text())) == CallsignEntry::Invalid) {
         ShowMessageBox(kCallsignFormTitle, "%s", kCallsignFormText);
         m_callsign->setFocus();
         return;
@@ -286,7 +282,7 @@ bool CMainSetupDlg::OnWindowMessage(const platform::Message& message) {
 // ---------------------------------------------------------------- frequency
 
 void CMainSetupDlg::UpdateFrequencyLabel() {
-    m_frequency->setText(FromText(m_logic.UpdateFrequencyLabel(ToText(m_mhz->text()), ToText(m_khz->text()))));
+    m_frequency->setText(FromLatin(m_logic.UpdateFrequencyLabel(ToLatin(m_mhz->text()), ToLatin(m_khz->text()))));
 }
 
 void CMainSetupDlg::ApplyFrequencyAction(FrequencyAction action) {
@@ -316,7 +312,7 @@ bool CMainSetupDlg::eventFilter(QObject* watched, QEvent* event) {
             // the window losing the keyboard or hiding.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             if (isActiveWindow() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                ApplyFrequencyAction(m_logic.OnMhzKillFocus(ToText(m_mhz->text())));
+                ApplyFrequencyAction(m_logic.OnMhzKillFocus(ToLatin(m_mhz->text())));
         }
     }
     return CToolWindow::eventFilter(watched, event);
@@ -325,17 +321,19 @@ bool CMainSetupDlg::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- weather station
 
 void CMainSetupDlg::OnStationEdited() {
-    if (m_logic.OnStationChanged(ToText(m_station->text())) == StationEdit::Invalid)
+    if (m_logic.OnStationChanged(ToLatin(m_station->text())) == StationEdit::Invalid)
         platform::PostWindowMessage(Handle(), msg::WM_SETUP_RESET_STATION);
     ShowStationColour();
 }
 
 void CMainSetupDlg::SetWeatherStation(const char* icao) {
-    m_station->setText(FromText(m_logic.SetWeatherStation(icao)));
+    m_station->setText(FromLatin(m_logic.SetWeatherStation(icao)));
     ShowStationColour();
 }
 
-void CMainSetupDlg::ShowStationColour() { m_station->setStyleSheet(ColourStyle(m_logic.StationValid() ? kGreen : kRed)); }
+void CMainSetupDlg::ShowStationColour() {
+    m_station->setStyleSheet(ColourStyle(m_logic.StationValid() ? kGreen : kRed));
+}
 
 // ---------------------------------------------------------------- observer, sector file, windows
 
@@ -345,7 +343,7 @@ void CMainSetupDlg::OnObserverClicked(bool checked) {
 }
 
 void CMainSetupDlg::UpdateCallsign() {
-    m_callsign->setText(FromText(m_logic.UpdateCallsign()));
+    m_callsign->setText(FromLatin(m_logic.UpdateCallsign()));
     if (auto* messaging = dynamic_cast<CTransmissionDlg*>(ToolWindowWidget(ToolWindow::Transmission)))
         messaging->EnableTransmitControls();
 }
@@ -355,21 +353,12 @@ bool CMainSetupDlg::ObserverChecked() const { return m_observer->isChecked(); }
 void CMainSetupDlg::ShowSectorName(const char* name) { m_sectorName->setText(QString::fromLatin1(name ? name : "")); }
 
 void CMainSetupDlg::PromptFrequencyIfUntuned() {
-    if (mainsetup::IntegerFromText(ToText(m_mhz->text())) == 0)
+    if (mainsetup::IntegerFromText(ToLatin(m_mhz->text())) == 0)
         ShowMessageBox("Information", "%s", kTuneFrequencyText);
 }
 
 QString CMainSetupDlg::ChooseSectorFile() {
-    if (chooseSectorFile)
-        return chooseSectorFile();
-    QString start = QDir::currentPath();
-    if (g_szSectorPath[0]) {
-        const QFileInfo info(QString::fromLocal8Bit(g_szSectorPath));
-        start = info.isDir() ? info.filePath() : info.path();
-    }
-    const QString filter = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kSectorFileFilterText),
-                                                         QString::fromLatin1(kSectorFileFilterPatterns));
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Load Sector"), start, filter);
+    return chooseSectorFile ? chooseSectorFile() : ::ChooseSectorFile(this, QStringLiteral("Load Sector"));
 }
 
 void CMainSetupDlg::OnLoadSectorClicked() {

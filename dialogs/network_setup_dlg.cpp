@@ -20,8 +20,6 @@ constexpr int kLabelWidth = 164;
 constexpr int kEditX = 178;
 constexpr int kEditWidth = 272;
 
-QString FromText(const std::string& text) { return QString::fromLatin1(text.c_str()); }
-std::string ToText(const QString& text) { return text.toLatin1().toStdString(); }
 
 }  // namespace
 
@@ -104,7 +102,7 @@ void CNetworkSetup::FillControls() {
     };
     for (const auto& [id, text] : texts) {
         QSignalBlocker quiet(m_edits.at(id));
-        m_edits.at(id)->setText(FromText(*text));
+        m_edits.at(id)->setText(FromLatin(*text));
     }
     ShowTarget(networksetup::TargetFromSettings());
     m_lanAddress->setText(QString::fromLatin1(g_szLanIpAddress));
@@ -112,7 +110,7 @@ void CNetworkSetup::FillControls() {
 
 NetworkForm CNetworkSetup::Form() const {
     NetworkForm form;
-    auto text = [this](int id) { return ToText(m_edits.at(id)->text()); };
+    auto text = [this](int id) { return ToLatin(m_edits.at(id)->text()); };
     form.firstName = text(kIdFirstName);
     form.lastName = text(kIdLastName);
     form.login = text(kIdLogin);
@@ -131,7 +129,7 @@ bool CNetworkSetup::SaveSettings() {
 }
 
 void CNetworkSetup::ShowTarget(const ConnectTargetView& view) {
-    m_result->setText(FromText(view.result));
+    m_result->setText(FromLatin(view.result));
     m_edits.at(kIdPagePath)->setVisible(!view.direct);
     m_labels.at(kIdPagePath)->setVisible(!view.direct);
     m_pageExplanation->setVisible(!view.direct);
@@ -140,8 +138,8 @@ void CNetworkSetup::ShowTarget(const ConnectTargetView& view) {
 void CNetworkSetup::ApplyConnectTarget() {
     if (!isVisible())
         return;
-    ShowTarget(networksetup::ApplyConnectTarget(ToText(m_edits.at(kIdSite)->text()),
-                                                ToText(m_edits.at(kIdPagePath)->text())));
+    ShowTarget(networksetup::ApplyConnectTarget(ToLatin(m_edits.at(kIdSite)->text()),
+                                                ToLatin(m_edits.at(kIdPagePath)->text())));
 }
 
 // ---------------------------------------------------------------- showing and OK

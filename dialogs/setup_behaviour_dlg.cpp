@@ -25,7 +25,10 @@ namespace {
 constexpr int kInitialWidth = 620;
 constexpr int kInitialHeight = 470;
 
-QString FromText(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+// The two radios of each radar's colours.
+constexpr std::initializer_list<const char*> kSectorColourRadios = {"Use Quillantero default colors",
+                                                                  "Use Sector file defined colors"};
+
 
 }  // namespace
 
@@ -76,7 +79,7 @@ void CSetupBehaviour::MakeSound(Sound sound, const char* title, int y, int textI
     QCheckBox* mute = MakeCheck(muteId, "Mute", QRect(442, y + 45, 80, 20));
     connect(change, &QAbstractButton::clicked, this, [this, sound] { OnChangeSoundClicked(sound); });
     connect(mute, &QCheckBox::clicked, this, [this, sound, text](bool checked) {
-        text->setText(FromText(BehaviourSetupLogic::OnSoundMute(sound, checked)));
+        text->setText(FromLatin(BehaviourSetupLogic::OnSoundMute(sound, checked)));
     });
 }
 
@@ -127,12 +130,10 @@ bool CSetupBehaviour::OnInitDialog() {
 
     auto* radar1 = new QGroupBox(QStringLiteral("Radar 1 ( Main view )"), this);
     radar1->setGeometry(330, 108, 280, 62);
-    m_radar1 = MakeRadios(radar1, kIdRadar1Default, {"Use Quillantero default colors", "Use Sector file defined colors"},
-                          QPoint(10, 20), 1, 270);
+    m_radar1 = MakeRadios(radar1, kIdRadar1Default, kSectorColourRadios, QPoint(10, 20), 1, 270);
     auto* radar2 = new QGroupBox(QStringLiteral("Radar 2 ( Second view )"), this);
     radar2->setGeometry(330, 176, 280, 62);
-    m_radar2 = MakeRadios(radar2, kIdRadar2Default, {"Use Quillantero default colors", "Use Sector file defined colors"},
-                          QPoint(10, 20), 1, 270);
+    m_radar2 = MakeRadios(radar2, kIdRadar2Default, kSectorColourRadios, QPoint(10, 20), 1, 270);
 
     MakeSound(Sound::PrivateMessage, "Sound of a received private message :", 250, kIdPrivateSound, kIdPrivateChange,
               kIdPrivateMute);
@@ -159,7 +160,7 @@ bool CSetupBehaviour::OnInitDialog() {
 void CSetupBehaviour::LoadSettings() {
     LoadBehaviourSettings(g_szIniPath);
     for (Sound sound : {Sound::PrivateMessage, Sound::OnAirMessage})
-        m_soundTexts[static_cast<int>(sound)]->setText(FromText(BehaviourSetupLogic::SoundText(sound)));
+        m_soundTexts[static_cast<int>(sound)]->setText(FromLatin(BehaviourSetupLogic::SoundText(sound)));
     ShowSwatchColours();
 }
 
@@ -179,7 +180,7 @@ void CSetupBehaviour::OnShowWindow(bool shown) {
     if (QAbstractButton* ring = m_rings->button(form.rings))
         ring->setChecked(true);
     m_dataBlock->setCurrentIndex(form.dataBlock);
-    m_fontSize->setText(FromText(form.fontSize));
+    m_fontSize->setText(FromLatin(form.fontSize));
     m_radar1->button(form.radar1SectorColours ? 1 : 0)->setChecked(true);
     m_radar2->button(form.radar2SectorColours ? 1 : 0)->setChecked(true);
     m_trail->button(form.trail)->setChecked(true);
@@ -195,7 +196,7 @@ BehaviourForm CSetupBehaviour::Form() const {
     form.feather = m_ils->checkedId() == kIdFeather;
     form.rings = m_rings->checkedId();
     form.dataBlock = m_dataBlock->currentIndex();
-    form.fontSize = m_fontSize->text().toLatin1().toStdString();
+    form.fontSize = ToLatin(m_fontSize->text());
     form.radar1SectorColours = m_radar1->checkedId() == 1;
     form.radar2SectorColours = m_radar2->checkedId() == 1;
     form.trail = m_trail->checkedId();
@@ -225,7 +226,7 @@ void CSetupBehaviour::OnChangeSoundClicked(Sound sound) {
     if (chosen.isEmpty())
         return;
     const std::string path = chosen.toLocal8Bit().toStdString();
-    m_soundTexts[static_cast<int>(sound)]->setText(FromText(BehaviourSetupLogic::OnSoundChosen(sound, path)));
+    m_soundTexts[static_cast<int>(sound)]->setText(FromLatin(BehaviourSetupLogic::OnSoundChosen(sound, path)));
 }
 
 std::optional<uint32_t> CSetupBehaviour::ChooseColour(uint32_t initial) {

@@ -62,6 +62,10 @@ void ReportSettingsNotSaved() {
                    g_szIniPath);
 }
 
+QString FromLatin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
+
+std::string ToLatin(const QString& text) { return text.toLatin1().toStdString(); }
+
 void SetSetupToolTip(QWidget* control, const char* text) {
     if (!control)
         return;

@@ -3,7 +3,9 @@
 // tooltips that follow the controller's Tooltips switch.
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <string>
 
 class QWidget;
 class CMainGraph;
@@ -46,6 +48,10 @@ public:
 // The configuration file could not be written: the controller is told in a
 // box titled "Error" (the settings stay in use for this run).
 void ReportSettingsNotSaved();
+
+// The settings' texts (Latin-1) as the controls show them, and back.
+QString FromLatin(const std::string& text);
+std::string ToLatin(const QString& text);
 
 // A control's tooltip, shown only while g_bShowToolTips is set.
 void SetSetupToolTip(QWidget* control, const char* text);
