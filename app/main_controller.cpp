@@ -26,7 +26,6 @@
 int g_wHalfTick = 0;
 int g_wExitCountdown = 0;
 int g_nExitCode = 0;
-int g_nOwnMetarCounter = 175;
 int g_nKeepAliveCounter = 30;
 int g_wPilotsRefreshCounter = 0;
 int g_nBlinkCounter = 0;

@@ -22,7 +22,6 @@ class CZelSok;
 extern int g_wHalfTick;
 extern int g_wExitCountdown;
 extern int g_nExitCode;
-extern int g_nOwnMetarCounter;
 extern int g_nKeepAliveCounter;
 extern int g_wPilotsRefreshCounter;
 extern int g_nBlinkCounter;

@@ -16,6 +16,7 @@
 #include "controls/sys_colours.h"
 #include "dialogs/atc_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/main_setup_dlg.h"
 #include "dialogs/pilots_dlg.h"
 #include "dialogs/window_placement.h"
 #include "net/net_state.h"
@@ -715,11 +716,15 @@ void CQuillanteroDlg::RefreshMainSetupIfVisible() {
     ShowToolWindow(ToolWindow::MainSetup, true);
 }
 
-// The main setup window is not part of the program yet: without it there
-// is no check box to read.
-bool CQuillanteroDlg::MainSetupObserverChecked() const { return false; }
+bool CQuillanteroDlg::MainSetupObserverChecked() const { return g_pdlgMainSetup && g_pdlgMainSetup->ObserverChecked(); }
 
-void CQuillanteroDlg::UpdateMainSetupCallsign() {}
+void CQuillanteroDlg::UpdateMainSetupCallsign() {
+    if (g_pdlgMainSetup)
+        g_pdlgMainSetup->UpdateCallsign();
+}
+
+// The pilots list and the flight-strip and controllers windows are not part
+// of the program yet: without them there is no list to change.
 
 void CQuillanteroDlg::ClearPilotsList() {
     if (g_pdlgPilots)

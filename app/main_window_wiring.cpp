@@ -16,8 +16,10 @@
 #include "radar/second_view_dlg.h"
 #include "radar/view_ids.h"
 #include "app/tool_windows.h"
+#include "common/messages.h"
 #include "dialogs/atc_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/main_setup_dlg.h"
 #include "dialogs/peer_rows.h"
 #include "dialogs/pilots_dlg.h"
 #include "platform/window_message.h"
@@ -112,6 +114,15 @@ ListRefill g_atcPilotListRefill([] {
         g_pdlgAtc->FillPilotList();
 });
 
+// Carries a call of the main setup window over to the UI thread; dropped
+// when the window does not exist.
+void OnMainSetup(std::function<void(CMainSetupDlg&)> fn) {
+    OnUi([fn = std::move(fn)] {
+        if (g_pdlgMainSetup)
+            fn(*g_pdlgMainSetup);
+    });
+}
+
 // The port of the network's web page: 80.  The whole-program tests serve
 // the page on a port of their own and name it in QUILL_WEB_PORT.
 uint16_t WebPagePort() {
@@ -135,10 +146,12 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     env.machineId = ReadMachineId;
     env.now = [] { return time(nullptr); };
     env.loadSettings = [] {
-        // The display switches belong to the graphics setup window, which
-        // loads them when it is made; until it exists they are read here.
-        LoadGraphicsSettings(g_szIniPath);
-        LoadStartupSettings(g_szIniPath);
+        // The main setup loads every group and shows them in the settings
+        // windows; a program without windows reads the file alone.
+        if (g_pdlgMainSetup)
+            g_pdlgMainSetup->LoadSettings();
+        else
+            LoadStartupSettings(g_szIniPath);
     };
     env.startOwnMetarFetch = [] { return StartOwnMetarFetch(); };
     env.startWebPageClient = [] {
@@ -273,6 +286,26 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
             if (g_pMainDlg)
                 g_pMainDlg->LeaveCompactMode();
         });
+    };
+    // What the sector loader tells the main setup window.
+    radar.showSectorName = [](const char* name) {
+        OnMainSetup([copy = std::string(name ? name : "")](CMainSetupDlg& setup) {
+            setup.ShowSectorName(copy.c_str());
+        });
+    };
+    radar.refreshMainSetup = [] { OnMainSetup([](CMainSetupDlg& setup) { setup.FillControls(); }); };
+    radar.setWeatherStation = [](const char* station) {
+        OnMainSetup([copy = std::string(station ? station : "")](CMainSetupDlg& setup) {
+            setup.SetWeatherStation(copy.c_str());
+        });
+    };
+    radar.resetWeatherStation = [] {
+        OnMainSetup([](CMainSetupDlg& setup) {
+            platform::PostWindowMessage(setup.Handle(), msg::WM_SETUP_RESET_STATION);
+        });
+    };
+    radar.promptFrequencyIfUntuned = [] {
+        OnMainSetup([](CMainSetupDlg& setup) { setup.PromptFrequencyIfUntuned(); });
     };
 
     StartTestCommands(&dlg);

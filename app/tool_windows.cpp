@@ -6,9 +6,13 @@
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/main_setup_dlg.h"
+#include "dialogs/network_setup_dlg.h"
 #include "dialogs/pilots_dlg.h"
 #include "dialogs/popup_list_dlg.h"
 #include "dialogs/search_dlg.h"
+#include "dialogs/setup_behaviour_dlg.h"
+#include "dialogs/setup_graphics_dlg.h"
 #include "dialogs/transmission_dlg.h"
 #include "radar/main_graph.h"
 #include "radar/second_view_dlg.h"
@@ -140,6 +144,11 @@ bool CreateAtc(QWidget* parent) {
     return true;
 }
 
+using SetupGraphicsRow = ToolWindowRowOf<CSetupGraphics, g_pdlgSetupGraphics>;
+using SetupBehaviourRow = ToolWindowRowOf<CSetupBehaviour, g_pdlgSetupBehaviour>;
+using NetworkSetupRow = ToolWindowRowOf<CNetworkSetup, g_pdlgNetworkSetup>;
+using MainSetupRow = ToolWindowRowOf<CMainSetupDlg, g_pdlgMainSetup>;
+
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
 const ToolWindowRow kTable[kToolWindowCount] = {
@@ -147,8 +156,10 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      DestroyMainView},
     {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", AllocateSecondView, CreateSecondView,
      SecondViewWidget, DestroySecondView},
-    {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", SetupGraphicsRow::Allocate,
+     SetupGraphicsRow::Create, SetupGraphicsRow::Widget, SetupGraphicsRow::Destroy},
+    {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", SetupBehaviourRow::Allocate,
+     SetupBehaviourRow::Create, SetupBehaviourRow::Widget, SetupBehaviourRow::Destroy},
     {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", DescentView1Row::Allocate,
      DescentView1Row::Create, DescentView1Row::Widget, DescentView1Row::Destroy},
     {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", DescentView2Row::Allocate,
@@ -158,7 +169,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", NetworkSetupRow::Allocate,
+     NetworkSetupRow::Create, NetworkSetupRow::Widget, NetworkSetupRow::Destroy},
     {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", SearchRow::Allocate, SearchRow::Create, SearchRow::Widget,
      SearchRow::Destroy},
     {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", FineTuningsRow::Allocate,
@@ -171,7 +183,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", AtcRow::Allocate, CreateAtc, AtcRow::Widget, AtcRow::Destroy},
     {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", FlightStripRow::Allocate,
      FlightStripRow::Create, FlightStripRow::Widget, FlightStripRow::Destroy},
-    {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", MainSetupRow::Allocate, MainSetupRow::Create,
+     MainSetupRow::Widget, MainSetupRow::Destroy},
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
      TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
     {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
@@ -184,6 +197,14 @@ const ToolWindowRow* RowOf(ToolWindow window) {
         return nullptr;
     return &kTable[index];
 }
+
+QWidget* WidgetOfRow(ToolWindow window) {
+    const ToolWindowRow* row = RowOf(window);
+    return row && row->widget ? row->widget() : nullptr;
+}
+
+// The windows are found through this table from the start of the program.
+[[maybe_unused]] const bool kLookupInstalled = (SetToolWindowLookup(WidgetOfRow), true);
 
 }  // namespace
 
@@ -216,32 +237,6 @@ void DestroyToolWindows() {
         if (row.destroy)
             row.destroy();
     g_pdlgMessages = nullptr;
-}
-
-QWidget* ToolWindowWidget(ToolWindow window) {
-    const ToolWindowRow* row = RowOf(window);
-    return row && row->widget ? row->widget() : nullptr;
-}
-
-bool IsToolWindowVisible(ToolWindow window) {
-    QWidget* widget = ToolWindowWidget(window);
-    return widget && widget->isVisible();
-}
-
-bool ShowToolWindow(ToolWindow window, bool show) {
-    QWidget* widget = ToolWindowWidget(window);
-    if (!widget)
-        return false;
-    widget->setVisible(show);
-    return true;
-}
-
-bool ToggleToolWindow(ToolWindow window) {
-    QWidget* widget = ToolWindowWidget(window);
-    if (!widget)
-        return false;
-    widget->setVisible(!widget->isVisible());
-    return true;
 }
 
 void BindDescentView(int number) {

@@ -5,7 +5,8 @@
 // (CreateToolWindows) and lives until the last shut-down step
 // (DestroyToolWindows).  A window's pointer is null while the window does
 // not exist; everything that shows, hides or asks about a window through the
-// functions below does nothing (or answers "not visible") for a null one.
+// functions of dialogs/tool_window_switch.h does nothing (or answers "not
+// visible") for a null one.
 //
 // The table in tool_windows.cpp has one row per window, in creation order.
 // A row's functions are null until its window class is part of the program;
@@ -13,6 +14,10 @@
 // destroy), and from then on the window is made at start, the keys and
 // buttons show and hide it, and the shut-down destroys it.
 #pragma once
+
+// ToolWindow, ToolWindowWidget, IsToolWindowVisible, ToggleToolWindow and
+// ShowToolWindow, which find their windows through this table.
+#include "dialogs/tool_window_switch.h"
 
 class QWidget;
 
@@ -65,32 +70,6 @@ extern CClockDlg* g_pdlgClock;
 // is created.
 extern CTransmissionDlg* g_pdlgMessages;
 
-enum class ToolWindow {
-    MainView,
-    SecondView,
-    SetupGraphics,
-    SetupBehaviour,
-    DescentView1,
-    DescentView2,
-    PopupList,
-    Metar,
-    Metars,
-    Help,
-    NetworkSetup,
-    Search,
-    FineTunings,
-    FlightPlan,
-    Controls,
-    Pilots,
-    Atc,
-    FlightStrip,
-    MainSetup,
-    Transmission,
-    AtisWeather,
-    Clock,
-};
-inline constexpr int kToolWindowCount = 22;
-
 // One row of the creation table.
 struct ToolWindowRow {
     ToolWindow window;
@@ -124,15 +103,6 @@ bool CreateToolWindows(QWidget* parent);
 // Destroys every existing window in creation order and clears the pointers
 // (g_pdlgMessages too).
 void DestroyToolWindows();
-
-// The window as a widget; null when it does not exist.
-QWidget* ToolWindowWidget(ToolWindow window);
-bool IsToolWindowVisible(ToolWindow window);
-// Shows the window when hidden, hides it when shown (no activation change
-// beyond the platform's own).  False when the window does not exist.
-bool ToggleToolWindow(ToolWindow window);
-// Shows or hides it; false when it does not exist.
-bool ShowToolWindow(ToolWindow window, bool show);
 
 // Binds descent view 1 to the main radar or descent view 2 to the second
 // radar (F7, the controls palette); nothing when the view does not exist.

@@ -5,9 +5,9 @@
 #include "platform/ini_file.h"
 #include "common/display_switches.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +27,10 @@ constexpr int kVoiceWidth = 127;
 constexpr int kLanWidth = 63;
 constexpr int kFtpWidth = 1021;      // 1,020 characters
 constexpr uint16_t kDefaultTcpPort = 55004;
+constexpr int kDefaultTrailLength = 30;  // seconds
+// The largest METAR offset: the global is 16 bits wide (an offset past the
+// downloaded text leaves no report, which the fetcher reports).
+constexpr int kMaxMetarOffset = 32767;
 
 // The first character of a switch ("Y" / "N"), read through a two-byte buffer.
 char ReadSwitchChar(const IniFile& ini, const char* section, const char* key, const char* defaultValue) {
@@ -79,13 +83,6 @@ void ReplaceNameChars(char* text) {
     ReplaceChar(text, '*', '_');
 }
 
-// g_szNetworkId := the first 127 characters of the site.
-void SetNetworkIdFromSite() {
-    size_t n = strnlen(g_szConnectWebSite, sizeof g_szNetworkId - 1);
-    std::memcpy(g_szNetworkId, g_szConnectWebSite, n);
-    g_szNetworkId[n] = 0;
-}
-
 }  // namespace
 
 // --- Start-up ----------------------------------------------------------------
@@ -108,7 +105,8 @@ void LoadMainSetupSettings(const char* iniPath) {
     ini.GetString("SECTOR", "Path", "", g_szSectorPath, sizeof g_szSectorPath);
     ini.GetString("WEATHER", "ftp_server", kDefaultFtpServer, g_szFtpServer, kFtpWidth);
     ini.GetString("WEATHER", "path", kDefaultFtpPath, g_szFtpPath, kFtpWidth);
-    g_nMetarOffset = static_cast<int16_t>(ini.GetInt("WEATHER", "offset", 17));
+    // Held within the global's range: a cast would turn 70000 into 4464.
+    g_nMetarOffset = static_cast<int16_t>(std::clamp(ini.GetInt("WEATHER", "offset", 17), 0, kMaxMetarOffset));
     ComputeFrequency();
 }
 
@@ -133,13 +131,20 @@ void ComputeFrequency() {
     double mhz = 0.0;
     if (n > 0 && n < static_cast<int>(sizeof text))
         std::from_chars(text, text + n, mhz);
-    g_dFreqMhz = mhz;
-    // Rounded, not truncated: 128.010 x 1000 is 128009.99999999999 in
-    // double precision.
-    g_nFreqKhz = static_cast<int>(std::llround(mhz * 1000.0));
+    // Written only when they change: the connection threads read them.
+    if (g_dFreqMhz != mhz)
+        g_dFreqMhz = mhz;
+    if (const int khz = MhzToKhz(mhz); g_nFreqKhz != khz)
+        g_nFreqKhz = khz;
 }
 
 // --- Network setup -------------------------------------------------------------
+
+void SetNetworkIdFromSite() {
+    size_t n = strnlen(g_szConnectWebSite, sizeof g_szNetworkId - 1);
+    std::memcpy(g_szNetworkId, g_szConnectWebSite, n);
+    g_szNetworkId[n] = 0;
+}
 
 int ApplyConnectTargetRule() {
     if (std::isdigit(static_cast<unsigned char>(g_szConnectWebSite[0]))) {
@@ -214,6 +219,9 @@ bool SaveNetworkSettings(const char* iniPath) {
 // --- Behaviour setup -----------------------------------------------------------
 
 void RecomputeTrailPoints() {
+    // Below 2 seconds the formula would wrap round in unsigned arithmetic.
+    if (g_nAHTLength < 2)
+        g_nAHTLength = kDefaultTrailLength;
     if (g_nAHTLength > 600)
         g_nAHTLength = 600;
     uint32_t points = (static_cast<uint32_t>(g_nAHTLength) * 2u - 4u) / 3u * 3u + 4u;
@@ -264,7 +272,7 @@ void LoadBehaviourSettings(const char* iniPath) {
     g_rgbRings = static_cast<uint32_t>(ini.GetInt("GRAPHICS", "rgb_rings", static_cast<int>(g_rgbRings)));
     RecomputeLowerLineColours();
 
-    g_nAHTLength = ini.GetInt("GRAPHICS", "AHT_Length", 30);
+    g_nAHTLength = ini.GetInt("GRAPHICS", "AHT_Length", kDefaultTrailLength);
     RecomputeTrailPoints();
 }
 

@@ -42,15 +42,16 @@ void LoadStartupSettings(const char* iniPath);
 
 // Reads the keys in the order FreqHi, FreqLo, TransitionAltitude,
 // ShowToolTips, ShortName, Path, ftp_server, path, offset, then derives the
-// frequency (ComputeFrequency).  A missing key gives its default.
+// frequency (ComputeFrequency).  A missing key gives its default; the
+// offset is held within 0..32767.
 void LoadMainSetupSettings(const char* iniPath);
 
 // Replaces ':' in g_szPositionIcao by '_', then writes every key of the group.
 bool SaveMainSetupSettings(const char* iniPath);
 
 // g_dFreqMhz := the text "%d.%03d" of g_wFreqHi and g_wFreqLo read as a
-// decimal number (independent of the locale); g_nFreqKhz := g_dFreqMhz x 1000
-// rounded to the nearest integer, so every whole number of kHz is kept.
+// decimal number (independent of the locale); g_nFreqKhz := MhzToKhz of it
+// (common/text_helpers.h), so every whole number of kHz is kept.
 void ComputeFrequency();
 
 // --- Network setup: "GENERAL" identity, "NETWORK" -----------------------------
@@ -74,6 +75,9 @@ bool SaveNetworkSettings(const char* iniPath);
 // Returns g_bDirectHubList.
 int ApplyConnectTargetRule();
 
+// g_szNetworkId := the first 127 characters of g_szConnectWebSite.
+void SetNetworkIdFromSite();
+
 // --- Behaviour setup: "GRAPHICS" behaviour keys, "SOUND" ---------------------
 
 // Reads the behaviour keys; out-of-range values take their fallback (Rings
@@ -88,8 +92,9 @@ void LoadBehaviourSettings(const char* iniPath);
 // Radar1UseSectorFileColors, Radar2UseSectorFileColors, AHT_Length.
 bool SaveBehaviourSettings(const char* iniPath);
 
-// Clamps g_nAHTLength to at most 600 and sets g_nTrailPoints :=
-// (length x 2 - 4) / 3 x 3 + 4 in unsigned 32-bit arithmetic, at most 1,300.
+// Clamps g_nAHTLength to at most 600 (a length below 2 seconds becomes the
+// default 30) and sets g_nTrailPoints := (length x 2 - 4) / 3 x 3 + 4 in
+// unsigned 32-bit arithmetic, at most 1,300.
 void RecomputeTrailPoints();
 
 // g_rgbAirborneSwapped and g_rgbOnGroundSwapped follow g_rgbAirborne and

@@ -2,6 +2,7 @@
 
 std::atomic<int> g_bClosing{0};
 int g_bUnreadMessage = 0;
+int g_nOwnMetarCounter = 175;
 std::atomic<platform::WindowHandle> g_hMainWindow{0};
 std::atomic<platform::ThreadId> g_idMainRadarThread{0};
 std::atomic<platform::ThreadId> g_idSecondRadarThread{0};

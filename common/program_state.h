@@ -16,6 +16,11 @@ extern std::atomic<int> g_bClosing;            // the program is shutting down
 // it is set.  UI thread only.
 extern int g_bUnreadMessage;
 
+// Seconds counted towards the own station's next METAR fetch: the main
+// timer starts a fetch when the count passes 180; a new station typed in the
+// main setup sets it to 179.  UI thread only.
+extern int g_nOwnMetarCounter;
+
 // The main window, target of the workers' window messages.
 extern std::atomic<platform::WindowHandle> g_hMainWindow;
 

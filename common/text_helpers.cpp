@@ -194,6 +194,18 @@ int IsBlankText(const char* text) {
     return 1;
 }
 
+void CopyTextIfChanged(char* out, size_t size, const char* text) {
+    if (!out || size == 0)
+        return;
+    if (!text)
+        text = "";
+    const size_t length = strnlen(text, size - 1);
+    if (std::strncmp(out, text, length) == 0 && out[length] == 0)
+        return;
+    std::memcpy(out, text, length);
+    out[length] = 0;
+}
+
 int RoundToInt(double value) {
     // NaN and values beyond the int range have no integer to give: NaN is
     // 0, the others are held at the ends of the range (converting them
@@ -216,6 +228,8 @@ int RoundToInt(double value) {
         return INT_MIN;
     return static_cast<int>(whole);
 }
+
+int MhzToKhz(double mhz) { return RoundToInt(mhz * 1000.0); }
 
 void FormatDayDate(const struct tm& t, const char* gap, const char* tail, char* out, size_t size) {
     static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

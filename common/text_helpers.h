@@ -54,8 +54,19 @@ void MakeUpperCase(char* text);
 // 1 when null, empty or only white space; else 0.
 int IsBlankText(const char* text);
 
+// Copies `text` into `out` (cut to `size` - 1 characters) unless `out`
+// already holds it: then nothing is written, so a setting that other
+// threads read without a lock is not rewritten with its own value.
+void CopyTextIfChanged(char* out, size_t size, const char* text);
+
 // Halves away from zero.
 int RoundToInt(double value);
+
+// A frequency in MHz as whole kHz: the product rounded (RoundToInt), never
+// truncated, since 128.010 x 1000 is 128009.99... in double precision.
+// Every frequency of the program goes through it, so the own frequency and
+// the ones peers send always agree.
+int MhzToKhz(double mhz);
 
 // "Thu, 01 Jan 1970" + gap + "00:00:00" + tail, with the day and month
 // names from an English table: the program's texts are English whatever

@@ -89,16 +89,7 @@ bool Filled(const char* text) { return text && text[0]; }
 
 void SetMessagingSink(MessagingSink* sink) { g_sink.store(sink); }
 
-int OnAirFrequencyKhz(const char* frequency) {
-    // Rounded, not truncated: 122.800 x 1000 is 122799.99... in binary, and
-    // the own frequency is worked out the same way.
-    const double khz = ReadDouble(frequency) * 1000.0;
-    if (khz >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (khz <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(std::llround(khz));
-}
+int OnAirFrequencyKhz(const char* frequency) { return MhzToKhz(ReadDouble(frequency)); }
 
 void ShowBroadcastMessage(const char* sender, const char* text) {
     if (!Filled(sender) || !Filled(text))

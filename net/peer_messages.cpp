@@ -1,6 +1,7 @@
 #include "net/peer_messages.h"
 
 #include "common/settings.h"
+#include "common/text_helpers.h"
 
 #include <cfloat>
 #include <climits>
@@ -53,18 +54,8 @@ void ReadVersion(const char* field, int32_t (&version)[3]) {
     }
 }
 
-// MHz text to kHz: the number times 1000, held within int.  Rounded, not
-// truncated: 128.010 x 1000 is 128009.99... in binary, and the own
-// frequency is worked out the same way, so both sides agree on every
-// channel.
-int32_t MhzTextToKhz(const char* text) {
-    const double khz = ReadDouble(text) * 1000.0;
-    if (khz >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (khz <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int32_t>(std::llround(khz));
-}
+// MHz text to kHz, held within int.
+int32_t MhzTextToKhz(const char* text) { return MhzToKhz(ReadDouble(text)); }
 
 std::string FormatPresence(bool toPilot, int ownRank) {
     const OwnCallsign callsign;

@@ -11,12 +11,10 @@
 #include "radar/aircraft_tooltip.h"
 #include "radar/frame.h"
 #include "radar/radar_state.h"
+#include "radar/sector_file_dialog.h"
 #include "radar/view_window_state.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -434,14 +432,7 @@ void CSecondViewDlg::OnCenterMap() { PostToRadar(msg::WM_RADAR_CENTER); }
 void CSecondViewDlg::OnLoadSectorFile() {
     if (m_nViewIndex != 1)
         return;
-    QString start = QDir::currentPath();
-    if (g_szSectorPath[0]) {
-        const QFileInfo info(QString::fromLocal8Bit(g_szSectorPath));
-        start = info.isDir() ? info.filePath() : info.path();
-    }
-    const QString filter = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kSectorFileFilterText),
-                                                         QString::fromLatin1(kSectorFileFilterPatterns));
-    const QString chosen = QFileDialog::getOpenFileName(this, windowTitle(), start, filter);
+    const QString chosen = ChooseSectorFile(this, windowTitle());
     if (chosen.isEmpty())
         return;
     if (g_bClosing.load() || !g_pSecondGraph)

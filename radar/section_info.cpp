@@ -6,6 +6,7 @@
 #include "common/coordinates.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
+#include "radar/own_position.h"
 #include "radar/radar_state.h"
 #include "radar/section_fields.h"
 
@@ -13,44 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// Range and ceiling of a facility suffix (compared exactly).
-struct FacilityRange {
-    const char* suffix;
-    uint16_t rangeNm;
-    int ceilingFt;
-};
-
-constexpr FacilityRange kFacilityRanges[] = {
-    {"GND", 15, 15000}, {"CLR", 15, 15000}, {"DEL", 15, 15000}, {"TWR", 30, 15000}, {"APP", 60, 35000},
-    {"DEP", 60, 35000}, {"CTR", 700, 60000}, {"FIR", 700, 60000}, {"FSS", 1500, 60000},
-};
-
-// The tool-window titles that follow the own position.
-struct TitleText {
-    OwnPositionText which;
-    const char* format;
-};
-
-constexpr TitleText kTitleTexts[] = {
-    {OwnPositionText::ControllersTitle, "%s_%s - ATC's"},
-    {OwnPositionText::AtisWeatherTitle, "%s_%s - ATIS and Local Weather setup"},
-    {OwnPositionText::DescentView1Title, "%s_%s - Main Descent view (Vertical alignment)"},
-    {OwnPositionText::DescentView2Title, "%s_%s - Second Descent view (Vertical alignment)"},
-    {OwnPositionText::FlightStripsTitle, "%s_%s - Flight Strips"},
-    {OwnPositionText::PilotsTitle, "%s_%s - Flight Plans and Pilots"},
-    {OwnPositionText::MainViewTitle, "%s_%s - Main Radar View"},
-    {OwnPositionText::SecondViewTitle, "%s_%s - Second Radar View"},
-    {OwnPositionText::MessagingTitle, "%s_%s - Messaging and Metar"},
-};
-
-void ShowOwnPositionText(OwnPositionText which, const char* format, const char* name, const char* suffix) {
-    if (!RadarUi().setOwnPositionText)
-        return;
-    char text[128];
-    std::snprintf(text, sizeof text, format, name, suffix);
-    RadarUi().setOwnPositionText(which, text);
-}
 
 bool IsLetterOf(char c, const char* letters) { return c && std::strchr(letters, c) != nullptr; }
 
@@ -69,39 +32,11 @@ int CMainGraph::ParseInfoSection() {
     // 2. The position callsign: name, separator, three-letter suffix.
     if (!ReadSectorLineEx(m_szLine))
         return -11;
-    char callsign[kSectorLineSize];
-    std::snprintf(callsign, sizeof callsign, "%s", m_szLine);
-    TrimInPlace(callsign);
-    const size_t length = std::strlen(callsign);
-    if (length >= 4) {
-        // The name is what stands before the separator, at most 15
-        // characters however long the callsign is.
-        CopyCutText(m_szPositionName, sizeof m_szPositionName, callsign, length - 4);
-        CopyCutText(m_szPositionSuffix, sizeof m_szPositionSuffix, callsign + length - 3, 3);
-    } else {
-        CopyCutText(m_szPositionName, sizeof m_szPositionName, callsign, sizeof m_szPositionName - 1);
-        std::snprintf(m_szPositionSuffix, sizeof m_szPositionSuffix, "%s", "???");
-    }
-    if (mainView) {
-        std::snprintf(g_szPositionIcao, sizeof g_szPositionIcao, "%s", m_szPositionName);
-        std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", m_szPositionSuffix);
-        std::snprintf(g_szPositionSuffixSaved, sizeof g_szPositionSuffixSaved, "%s", m_szPositionSuffix);
-        for (const TitleText& title : kTitleTexts)
-            ShowOwnPositionText(title.which, title.format, g_szPositionIcao, g_szPositionSuffix);
-        ShowOwnPositionText(OwnPositionText::ControlsPosition, "%s_%s", g_szPositionIcao, g_szPositionSuffix);
-        if (RadarUi().updateConnectTooltip)
-            RadarUi().updateConnectTooltip();
-        for (const FacilityRange& facility : kFacilityRanges) {
-            if (std::strcmp(m_szPositionSuffix, facility.suffix) == 0) {
-                g_wRangeNm = facility.rangeNm;
-                g_nCeilingFt = facility.ceilingFt;
-                break;
-            }
-        }
-        if (g_bObserverMode)
-            std::snprintf(g_szPositionSuffix, sizeof g_szPositionSuffix, "%s", "OBS");
-        g_nRangeMetres = static_cast<int>(g_wRangeNm) * 1852;
-    }
+    const PositionCallsign fromFile = SplitPositionCallsign(m_szLine);
+    std::snprintf(m_szPositionName, sizeof m_szPositionName, "%s", fromFile.name);
+    std::snprintf(m_szPositionSuffix, sizeof m_szPositionSuffix, "%s", fromFile.suffix);
+    if (mainView)
+        SetOwnPosition(ResolveOwnCallsign(m_szSectorFile, fromFile));
 
     // 3. The default airport, unless the line is already the latitude.
     if (!ReadSectorLineEx(m_szLine))

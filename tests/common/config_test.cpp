@@ -224,7 +224,11 @@ TEST_F(ConfigTest, SwitchesAndRangesFromTheFile) {
         {"GRAPHICS", "AHT_Length", "60", trail, "60/118"},
         {"GRAPHICS", "AHT_Length", "90", trail, "90/178"},
         {"GRAPHICS", "AHT_Length", "300", trail, "300/598"},
-        {"GRAPHICS", "AHT_Length", "0", trail, "0/0"},
+        // Below 2 seconds the trail formula would wrap round: the default.
+        {"GRAPHICS", "AHT_Length", "0", trail, "30/58"},
+        {"GRAPHICS", "AHT_Length", "1", trail, "30/58"},
+        {"GRAPHICS", "AHT_Length", "-5", trail, "30/58"},
+        {"GRAPHICS", "AHT_Length", "2", trail, "2/4"},
         {"GRAPHICS", "DisplaySquawk", "y", squawk, "1"},
         {"GRAPHICS", "DisplaySquawk", "Yes", squawk, "1"},
         {"GRAPHICS", "DisplaySquawk", "1", squawk, "0"},
@@ -237,6 +241,9 @@ TEST_F(ConfigTest, SwitchesAndRangesFromTheFile) {
         {"GENERAL", "ShowToolTips", "Yes", tips, "1"},
         {"GENERAL", "ShowToolTips", "N", tips, "0"},
         {"WEATHER", "offset", "0", offset, "0"},
+        // Held within the 16-bit setting, never wrapped.
+        {"WEATHER", "offset", "70000", offset, "32767"},
+        {"WEATHER", "offset", "-3", offset, "0"},
     };
     for (const Case& c : cases) {
         ResetSettingsToDefaults();

@@ -400,6 +400,31 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"NaN", std::numeric_limits<double>::quiet_NaN(), 0}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return info.param.name; });
 
+TEST(TextHelpersFrequency, MegahertzToWholeKilohertzNeverOneLow) {
+    // Truncated, 128.010 x 1000 would be 128009.
+    const struct {
+        double mhz;
+        int khz;
+    } cases[] = {{128.010, 128010}, {128.003, 128003}, {122.8, 122800}, {121.5, 121500}, {0.0, 0}, {1e12, INT_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MhzToKhz(c.mhz), c.khz) << c.mhz;
+}
+
+TEST(TextHelpersCopyTextIfChanged, CopiesAndCutsLikeACopy) {
+    const struct {
+        const char* before;
+        const char* text;
+        const char* after;
+    } cases[] = {{"QQTA", "LFPG", "LFPG"}, {"QQTA", "LFPGXYZ", "LFPGX"}, {"LFPGX", "LFPGX", "LFPGX"},
+                 {"LFPGX", "LFPG", "LFPG"}, {"LF", "LFPG", "LFPG"},       {"LF", nullptr, ""}};
+    for (const auto& c : cases) {
+        char out[6];
+        std::snprintf(out, sizeof out, "%s", c.before);
+        CopyTextIfChanged(out, sizeof out, c.text);
+        EXPECT_STREQ(out, c.after) << c.before << " <- " << (c.text ? c.text : "(null)");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Many threads at once: every splitter keeps its state on the caller's side,
 // so concurrent calls on different lines each get their own result.

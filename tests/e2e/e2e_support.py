@@ -72,6 +72,7 @@ class Program:
         self.commands_path = None
         self.process = None
         self.window = None
+        self.env = {}
 
     def enable_test_commands(self):
         """Has the program read test commands (run_command) from a file of its scratch directory."""
@@ -110,6 +111,7 @@ class Program:
 
     def start(self):
         env = dict(os.environ)
+        env.update(self.env)
         env["QUILL_LOG_MIRROR"] = self.log_path
         if self.commands_path:
             env["QUILL_TEST_COMMANDS"] = self.commands_path

@@ -1,0 +1,93 @@
+// The graphics setup on screen: the switches read when the window is made,
+// a click saved at once and told to the radars, and "Fine Tunings ..."
+// showing and hiding the sector-element window.
+#include "dialogs/setup_graphics_dlg.h"
+
+#include "common/config.h"
+#include "common/display_helpers.h"
+#include "common/display_switches.h"
+#include "common/messages.h"
+#include "dialogs/tool_window_switch.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "dialogs/setup_test_support.h"
+#include "support/screenshot_support.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class SetupGraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMessageBoxHandler([this](MessageBoxIcon, const std::string& title, const std::string&) {
+            boxes_.push_back(title);
+            return kMessageBoxOk;
+        });
+        ini_.Write("[GRAPHICS]\r\nDisplayFIXname=N\r\nDisplayLAB=y\r\nFilterGEO=N\r\n");
+        ASSERT_TRUE(dlg_.Create(nullptr));
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        for (const DisplaySwitchKey& k : DisplaySwitchKeys())
+            *k.value = 1;
+    }
+    QCheckBox* Check(int id) const { return qobject_cast<QCheckBox*>(dlg_.Control(id)); }
+
+    testsupport::ScratchIni ini_;
+    testsupport::RecordingRadars radars_;
+    CSetupGraphics dlg_{&radars_};
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(SetupGraphicsTest, TheBoxesShowTheSwitchesOfTheFile) {
+    dlg_.show();
+    EXPECT_EQ(dlg_.windowTitle(), QStringLiteral("Graphics Setup"));
+    EXPECT_EQ(dlg_.findChildren<QCheckBox*>().size(), 29);
+    EXPECT_TRUE(Check(5000)->isChecked());
+    EXPECT_FALSE(Check(5005)->isChecked());   // FIX Name: N
+    EXPECT_FALSE(Check(5028)->isChecked());   // Labels: a lower-case y
+    EXPECT_FALSE(Check(5023)->isChecked());   // Filter GEO artefacts
+    EXPECT_EQ(Check(5026)->text(), QStringLiteral("GEO2 (New in QX)"));
+    testsupport::SaveScreenshot(&dlg_, "graphics-setup-window");
+}
+
+TEST_F(SetupGraphicsTest, AClickIsSavedAtOnceAndToldToTheRadars) {
+    dlg_.show();
+    Check(5002)->click();  // NDB off
+    EXPECT_EQ(g_bDisplayNDB, 0);
+    EXPECT_EQ(ini_.Keys().size(), 29u);
+    EXPECT_EQ(radars_.calls, (std::vector<std::string>{"0 " + std::to_string(msg::WM_RADAR_REDRAW),
+                                                      "1 " + std::to_string(msg::WM_RADAR_REDRAW)}));
+    radars_.calls.clear();
+    Check(5023)->click();  // the GEO filter acts when the layers are read
+    EXPECT_EQ(g_bFilterGEO, 1);
+    EXPECT_EQ(radars_.calls, (std::vector<std::string>{"0 " + std::to_string(msg::WM_RADAR_RELOAD_LAYERS),
+                                                      "1 " + std::to_string(msg::WM_RADAR_RELOAD_LAYERS)}));
+    EXPECT_TRUE(boxes_.empty());
+
+    ini_.MakeUnwritable();
+    Check(5002)->click();
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Error"});
+}
+
+TEST_F(SetupGraphicsTest, FineTuningsShowsAndHidesTheSectorElementWindow) {
+    static QWidget* elements = nullptr;
+    QWidget window;
+    elements = &window;
+    SetToolWindowLookup([](ToolWindow w) { return w == ToolWindow::FineTunings ? elements : nullptr; });
+    auto* fine = qobject_cast<QAbstractButton*>(dlg_.Control(CSetupGraphics::kIdFineTunings));
+    fine->click();
+    EXPECT_TRUE(window.isVisible());
+    fine->click();
+    EXPECT_FALSE(window.isVisible());
+    SetToolWindowLookup(nullptr);
+    fine->click();  // no such window: nothing happens
+}
+
+}  // namespace
