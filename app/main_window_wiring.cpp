@@ -15,6 +15,8 @@
 #include "radar/second_view_dlg.h"
 #include "radar/view_ids.h"
 #include "app/tool_windows.h"
+#include "dialogs/atis_weather_dlg.h"
+#include "dialogs/metars_dlg.h"
 #include "platform/window_message.h"
 
 #include <QString>
@@ -173,6 +175,12 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
                 g_pMainDlg->RemovePilotRow(way);
         });
     };
+    hooks.resetLocalMetarState = [] {
+        OnUi([] {
+            if (g_pdlgAtisWeather)
+                g_pdlgAtisWeather->ResetLocalMetarState();
+        });
+    };
     hooks.updateMainSetupCallsign = [] {
         OnUi([] {
             if (g_pMainDlg)
@@ -192,11 +200,21 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
         std::string copy = text ? text : "";
         OnUi([which, copy] {
             // Windows that do not exist yet are skipped.
-            CSecondViewDlg* view = which == OwnPositionText::MainViewTitle     ? g_pdlgMainView
-                                   : which == OwnPositionText::SecondViewTitle ? g_pdlgSecondView
-                                                                               : nullptr;
-            if (view)
-                view->setWindowTitle(QString::fromLatin1(copy.c_str()));
+            QWidget* window = nullptr;
+            if (which == OwnPositionText::MainViewTitle)
+                window = g_pdlgMainView;
+            else if (which == OwnPositionText::SecondViewTitle)
+                window = g_pdlgSecondView;
+            else if (which == OwnPositionText::AtisWeatherTitle)
+                window = g_pdlgAtisWeather;
+            if (window)
+                window->setWindowTitle(QString::fromLatin1(copy.c_str()));
+        });
+    };
+    radar.restartSectorMetars = [] {
+        OnUi([] {
+            if (g_pdlgMetars)
+                g_pdlgMetars->RestartSectorRequest();
         });
     };
     radar.restoreFromCompactMode = [] {

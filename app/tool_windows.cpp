@@ -1,7 +1,10 @@
 #include "app/tool_windows.h"
 
 #include "common/display_helpers.h"
+#include "dialogs/atis_weather_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/metar_dlg.h"
+#include "dialogs/metars_dlg.h"
 #include "dialogs/transmission_dlg.h"
 #include "radar/second_view_dlg.h"
 
@@ -85,6 +88,27 @@ struct ToolWindowRowOf {
 
 using FlightPlanRow = ToolWindowRowOf<CFlightPlanDlg, g_pdlgFlightPlan>;
 using TransmissionRow = ToolWindowRowOf<CTransmissionDlg, g_pdlgTransmission>;
+using MetarRow = ToolWindowRowOf<CMetarDlg, g_pdlgMetar>;
+using MetarsRow = ToolWindowRowOf<CMetarsDlg, g_pdlgMetars>;
+using AtisWeatherRow = ToolWindowRowOf<CAtisWeatherDlg, g_pdlgAtisWeather>;
+
+// The messaging window hands new own METARs to the METAR strip and ".WX
+// codes" to the METARs window (both made before it).
+bool CreateTransmission(QWidget* parent) {
+    if (!TransmissionRow::Create(parent))
+        return false;
+    if (!g_pdlgTransmission)
+        return true;
+    g_pdlgTransmission->onMetarDisplays = [](const char* text) {
+        if (g_pdlgMetar)
+            g_pdlgMetar->SetMetarText(text);
+    };
+    g_pdlgTransmission->onRequestMetars = [](const char* codes) {
+        if (g_pdlgMetars)
+            g_pdlgMetars->RequestMetarsFor(codes);
+    };
+    return true;
+}
 
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
@@ -98,8 +122,10 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::DescentView1, "IDD_DESCENT_VIEW_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::DescentView2, "IDD_DESCENT_VIEW_DLG", ":1.1", ":2.1", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", MetarRow::Allocate, MetarRow::Create, MetarRow::Widget,
+     MetarRow::Destroy},
+    {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", MetarsRow::Allocate, MetarsRow::Create,
+     MetarsRow::Widget, MetarsRow::Destroy},
     {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
@@ -112,8 +138,9 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
-     TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
-    {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+     CreateTransmission, TransmissionRow::Widget, TransmissionRow::Destroy},
+    {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", AtisWeatherRow::Allocate,
+     AtisWeatherRow::Create, AtisWeatherRow::Widget, AtisWeatherRow::Destroy},
     {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -25,6 +25,12 @@ extern std::atomic<int> g_bSkillLocalMetar;
 extern std::atomic<int> g_bLocalMetarOn;
 // Pilots are asked for their cloud layers (the ATIS window sets it).
 extern std::atomic<int> g_bSubscribeClouds;
+// The band of cloud levels the radar views paint, feet (1,000 and 25,000
+// at start), and the radius of the cloud subscription, nautical miles (0);
+// the ATIS window sets them.
+extern std::atomic<int> g_nCloudBandLow;
+extern std::atomic<int> g_nCloudBandHigh;
+extern std::atomic<int> g_nCloudRadiusNm;
 // The own METAR: the report the METAR displays show and, with the manual
 // local METAR on, the text sent to pilots with "A2P_WEATHER".  Up to 4,095
 // characters; "Metar not available yet, select a weather station in the

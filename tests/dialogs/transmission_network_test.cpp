@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_test_support.h"
+#include "dialogs/recording_way.h"
 
 #include <cstring>
 #include <memory>
@@ -21,30 +22,7 @@
 
 namespace {
 
-// A way that records the lines it sends.
-class RecordingWay : public CZelSok {
-public:
-    RecordingWay(int way, bool connected) : CZelSok(IsValidWay(way) ? &g_peerTable[way] : nullptr, way) {
-        SetSleeper([](int) {});
-        m_bConnected.store(connected ? 1 : 0);
-    }
-    std::vector<std::string> Sent() {
-        SendBufferedData();
-        return lines_;
-    }
-
-protected:
-    ssize_t SendPiece(const char* data, size_t size) override {
-        pending_.append(data, size);
-        for (size_t cr; (cr = pending_.find('\r')) != std::string::npos; pending_.erase(0, cr + 1))
-            lines_.push_back(pending_.substr(0, cr));
-        return static_cast<ssize_t>(size);
-    }
-
-private:
-    std::string pending_;
-    std::vector<std::string> lines_;
-};
+using testsupport::RecordingWay;
 
 // What the messaging window would show.
 class SinkRecorder : public MessagingSink {
