@@ -44,6 +44,13 @@ void SetOwnMetarText(const std::string& text) {
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", text.c_str());
 }
 
+// A report and the display's spacing after it; the report is cut so that
+// the blanks always fit.
+void SetSpacedOwnMetar(const std::string& report) {
+    const size_t room = sizeof g_szOwnMetar - 1 - kOwnMetarSpacing;
+    SetOwnMetarText(report.substr(0, room) + std::string(kOwnMetarSpacing, ' '));
+}
+
 // --- The METARs window's list ------------------------------------------------------
 
 // The number of the window's last request (any thread) and its writer (UI
@@ -250,7 +257,7 @@ void PublishOwnMetar(int code, const std::string& station, const std::string& re
     if (g_bLocalMetarOn.load())
         return;
     if (code == kMetarOk) {
-        SetOwnMetarText(report + std::string(kOwnMetarSpacing, ' '));
+        SetSpacedOwnMetar(report);
         g_ownMetarStation = station;
     } else if (code == kMetarNoReport && g_ownMetarStation != station) {
         // "No report" never replaces a good report of the same station.
@@ -263,8 +270,7 @@ void PublishOwnMetar(int code, const std::string& station, const std::string& re
 }
 
 void SetManualOwnMetar(const std::string& report) {
-    const size_t room = sizeof g_szOwnMetar - 1 - kOwnMetarSpacing;
-    SetOwnMetarText(report.substr(0, room) + std::string(kOwnMetarSpacing, ' '));
+    SetSpacedOwnMetar(report);
     g_ownMetarStation.clear();
     UpdateMetarDisplays(g_szOwnMetar);
 }

@@ -209,3 +209,71 @@ class Program:
             src = os.path.join(self.dir, name)
             if os.path.exists(src):
                 shutil.copy(src, os.path.join(OUTPUT_DIR, "%s-%s" % (self.name, name)))
+
+
+class ToolWindowDriver:
+    """For whole-program test cases that work in the program's tool windows:
+    they open them through the program's test commands (QUILL_TEST_COMMANDS,
+    see app/test_commands.h), give them the keyboard, type and click into
+    them.  The test case calls use_test_commands(program) before starting the
+    program; connect_and_join needs self.program, self.net and self.pilot (a
+    pilot started on cue)."""
+
+    def use_test_commands(self, program):
+        self.commands = os.path.join(program.dir, "test-commands.txt")
+        open(self.commands, "w").close()
+        os.environ["QUILL_TEST_COMMANDS"] = self.commands
+        self.addCleanup(os.environ.pop, "QUILL_TEST_COMMANDS", None)
+
+    def connect_and_join(self):
+        """Connects, waits for the node and for the pilot's way; the session."""
+        p = self.program
+        p.start()
+        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
+        p.key("space")  # CONNECT has the focus once the program has started
+        session = self.net.node.wait_attached(timeout=60)
+        self.assertIsNotNone(session, p.log())
+        self.assertTrue(p.wait_log("You are connected to Ruruzez server "), p.log())
+        self.pilot.start()
+        self.assertTrue(self.pilot.wait_linked(timeout=30))
+        self.assertTrue(p.wait_log("Added pilot QAL101"), p.log())
+        return session
+
+    def run_command(self, line):
+        with open(self.commands, "a") as f:
+            f.write(line + "\n")
+
+    def visible(self, title):
+        """The id of a shown window whose title holds `title`; None when none."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
+                                text=True)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    def open_window(self, command, title):
+        """Runs the command and waits until the window it opens is on the screen."""
+        self.run_command(command)
+        window = wait_until(lambda: self.visible(title), 20)
+        self.assertTrue(window, "no window %r" % title)
+        return window
+
+    def focus(self, window):
+        """Gives the window the keyboard (and so the activation)."""
+        def focused():
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
+            result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+            return result.stdout.strip() == window
+        self.assertTrue(wait_until(focused, 10, interval=0.2), "the window did not get the keyboard")
+
+    def type_into(self, window, text, *keys):
+        """Gives the window the keyboard, then types: no key goes elsewhere."""
+        self.focus(window)
+        if text:
+            subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
+        if keys:
+            subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
+
+    def click(self, window, x, y):
+        """A left click at (x, y) of the window's client area."""
+        self.focus(window)
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=False)

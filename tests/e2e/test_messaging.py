@@ -5,18 +5,16 @@ its window and received by the pilot.
 The messaging window's log is mirrored to "<log mirror>.messaging"; windows
 that the controls palette and the pilots list will open are opened through
 the program's test commands (QUILL_TEST_COMMANDS)."""
-import os
-import subprocess
 import unittest
 
-from e2e_support import Program, held_port, wait_until
+from e2e_support import Program, ToolWindowDriver, held_port, wait_until
 from testnet import TestNetwork
 
 MESSAGING_TITLE = "Messaging and Metar"
 FLIGHT_PLAN_TITLE = "Amend a Flight Plan for pilot"
 
 
-class MessagingTest(unittest.TestCase):
+class MessagingTest(ToolWindowDriver, unittest.TestCase):
     def setUp(self):
         port_holder = held_port()
         self.addCleanup(port_holder.close)
@@ -31,12 +29,9 @@ class MessagingTest(unittest.TestCase):
             "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port,
                         "TcpPortNumber": str(self.client_port)},
         })
-        self.commands = os.path.join(self.program.dir, "test-commands.txt")
-        open(self.commands, "w").close()
-        os.environ["QUILL_TEST_COMMANDS"] = self.commands
+        self.use_test_commands(self.program)
 
     def tearDown(self):
-        os.environ.pop("QUILL_TEST_COMMANDS", None)
         try:
             self.program.stop()
         finally:
@@ -44,19 +39,6 @@ class MessagingTest(unittest.TestCase):
             self.net.stop()
 
     # ------------------------------------------------------------ helpers
-
-    def connect_and_join(self):
-        p = self.program
-        p.start()
-        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
-        p.key("space")  # CONNECT has the focus once the program has started
-        session = self.net.node.wait_attached(timeout=60)
-        self.assertIsNotNone(session, p.log())
-        self.assertTrue(p.wait_log("You are connected to Ruruzez server "), p.log())
-        self.pilot.start()
-        self.assertTrue(self.pilot.wait_linked(timeout=30))
-        self.assertTrue(p.wait_log("Added pilot QAL101"), p.log())
-        return session
 
     def messages(self):
         try:
@@ -67,36 +49,6 @@ class MessagingTest(unittest.TestCase):
 
     def wait_messages(self, text, timeout=30):
         return bool(wait_until(lambda: text in self.messages(), timeout))
-
-    def run_command(self, line):
-        with open(self.commands, "a") as f:
-            f.write(line + "\n")
-
-    def open_window(self, command, title):
-        """Runs the command and waits until the window it opens is on the screen."""
-        self.run_command(command)
-        window = wait_until(lambda: self.visible(title), 20)
-        self.assertTrue(window, "no window %r" % title)
-        return window
-
-    def type_into(self, window, text, *keys):
-        """Gives the window the keyboard, then types: no key goes elsewhere."""
-        def focused():
-            subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=10)
-            result = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
-            return result.stdout.strip() == window
-        self.assertTrue(wait_until(focused, 10, interval=0.2), "the window did not get the keyboard")
-        if text:
-            subprocess.run(["xdotool", "type", "--delay", "15", text], check=False)
-        if keys:
-            subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
-
-    def visible(self, title):
-        """The id of a shown window whose title holds `title`; None when none."""
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,
-                                text=True)
-        ids = result.stdout.split()
-        return ids[0] if ids else None
 
     # ------------------------------------------------------------ scenarios
 

@@ -18,8 +18,9 @@ actions of its "script" ([{"at": seconds, "do": action, ...params}]).
 Actions can also be done at any moment with Peer.do(action, **params).
 
 A pilot also keeps what the controller tells it: private messages
-("PRIV_MSG"), radio messages ("A2X_ON_AIR") and amended flight plans
-("A2P_FP"), read field by field as the protocol lays them out
+("PRIV_MSG"), radio messages ("A2X_ON_AIR"), amended flight plans
+("A2P_FP"), the ATIS ("A2X_ATIS") and the weather ("A2P_WEATHER"), read
+field by field as the protocol lays them out
 (Pilot.received, Pilot.wait_received).
 """
 
@@ -304,13 +305,16 @@ class Peer:
         return ok
 
 
-# Lines a pilot keeps from the controller: the names of fields 1, 2, ... in order.
+# Lines a pilot keeps from the controller: the names of fields 1, 2, ... in order
+# (a list when the line has more than one form, told apart by their field counts).
 RECEIVED_FIELDS = {
     "PRIV_MSG": ("sender", "text"),
     "A2X_ON_AIR": ("sender", "frequency", "text"),
     "A2P_FP": ("sender", "rules", "tas", "departure", "proposed_hours", "proposed_minutes", "actual_hours",
                "actual_minutes", "level", "destination", "enroute_hours", "enroute_minutes", "fuel_hours",
                "fuel_minutes", "alternate", "remarks", "route", "squawk"),
+    "A2X_ATIS": ("flag", "sender", "text"),
+    "A2P_WEATHER": [("sender", "station", "metar"), ("sender",)],
 }
 
 
@@ -438,10 +442,12 @@ class Pilot(Peer):
             self._take_received(conn, f)
 
     def _take_received(self, conn, f):
-        names = RECEIVED_FIELDS[f[0]]
-        if len(f) != len(names) + 1:
-            self.net.recorder.event(self.source, "%s with %d fields, not %d" % (f[0], len(f), len(names) + 1),
-                                    conn.id)
+        forms = RECEIVED_FIELDS[f[0]]
+        forms = forms if isinstance(forms, list) else [forms]
+        names = next((form for form in forms if len(form) + 1 == len(f)), None)
+        if names is None:
+            self.net.recorder.event(self.source, "%s with %d fields, not %s" % (
+                f[0], len(f), " or ".join(str(len(form) + 1) for form in forms)), conn.id)
             return
         item = {"keyword": f[0]}
         item.update(zip(names, f[1:]))
