@@ -9,7 +9,6 @@
 #include "dialogs/dialog_style.h"
 #include "dialogs/metar_dlg.h"
 #include "net/line_state.h"
-#include "platform/dc.h"
 #include "platform/sound.h"
 
 #include <QCheckBox>

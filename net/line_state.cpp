@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 std::atomic<int> g_nServerVersion[3] = {0, 0, 0};
 std::atomic<int> g_bSkillLocalMetar{0};
@@ -22,6 +23,8 @@ std::atomic<int> g_nGuestAtcCounter{0};
 
 namespace {
 
+std::mutex g_csOwnMetar;
+
 // The own METAR holds the default text until a report comes.
 [[maybe_unused]] const bool g_ownMetarFilled = [] {
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", kMetarDefaultText);
@@ -29,6 +32,16 @@ namespace {
 }();
 
 }  // namespace
+
+void WriteOwnMetar(const char* text) {
+    std::lock_guard<std::mutex> lock(g_csOwnMetar);
+    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", text ? text : "");
+}
+
+std::string OwnMetarCopy() {
+    std::lock_guard<std::mutex> lock(g_csOwnMetar);
+    return g_szOwnMetar;
+}
 
 bool IsOldServerVersion(const int version[3]) {
     for (int i = 0; i < 3; ++i) {

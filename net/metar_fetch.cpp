@@ -40,15 +40,11 @@ bool Keep(std::unique_ptr<CThWeather> worker) {
     return false;
 }
 
-void SetOwnMetarText(const std::string& text) {
-    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", text.c_str());
-}
-
 // A report and the display's spacing after it; the report is cut so that
 // the blanks always fit.
 void SetSpacedOwnMetar(const std::string& report) {
     const size_t room = sizeof g_szOwnMetar - 1 - kOwnMetarSpacing;
-    SetOwnMetarText(report.substr(0, room) + std::string(kOwnMetarSpacing, ' '));
+    WriteOwnMetar((report.substr(0, room) + std::string(kOwnMetarSpacing, ' ')).c_str());
 }
 
 // --- The METARs window's list ------------------------------------------------------
@@ -261,7 +257,7 @@ void PublishOwnMetar(int code, const std::string& station, const std::string& re
         g_ownMetarStation = station;
     } else if (code == kMetarNoReport && g_ownMetarStation != station) {
         // "No report" never replaces a good report of the same station.
-        SetOwnMetarText(kMetarDefaultText);
+        WriteOwnMetar(kMetarDefaultText);
         g_ownMetarStation.clear();
     } else {
         return;
@@ -315,7 +311,6 @@ bool FetchMetarAsync(const char* icao, std::function<void(int code, const std::s
 void SetMetarsListWriter(std::function<void(const std::string&)> writer) { g_metarsListWriter = std::move(writer); }
 
 void NewMetarsRequest() { ++g_nMetarsRequest; }
-
 
 void ReapMetarWorkers() {
     std::list<std::unique_ptr<CThWeather>> ended;

@@ -167,12 +167,12 @@ private:
 bool StartOwnMetarFetch();
 
 // The reports of a list; each one fetched goes to `addLine` on the worker's
-// thread (empty: the METARs window's list, below).  Codes that
-// are not four letters are skipped.  The batch ends early when the program
-// closes or `keepGoing` turns false (empty: while the METARs window is
-// shown; the sector's batch also wants a sector loaded, which its caller
-// adds); a worker whose reports go to the METARs window's list also ends
-// before its next fetch once the window made a newer request.
+// thread (empty: the METARs window's list, below).  Codes that are not four
+// letters are skipped.  The batch ends early when the program closes or
+// `keepGoing` turns false (empty: while the METARs window is shown; the
+// sector's batch also wants a sector loaded, which its caller adds); a
+// worker whose reports go to the METARs window's list also ends before its
+// next fetch once the window made a newer request.
 bool StartSectorMetars(std::vector<std::string> idents, std::function<void(const std::string&)> addLine = {},
                        std::function<bool()> keepGoing = {});
 bool StartTypedMetars(const std::string& list, std::function<void(const std::string&)> addLine = {},
