@@ -131,7 +131,6 @@ void CMetarsDlg::OnActivate(bool active) {
     if (active == InputRowShown())
         return;
     const int row = m_fold.RowHeight();
-    setUpdatesEnabled(false);
     if (active) {
         resize(width(), m_fold.Unfold(height()));
         SetSizeRule(SizeRule::Both, QSize(kMinWidth, kMinHeight));
@@ -144,7 +143,6 @@ void CMetarsDlg::OnActivate(bool active) {
                              static_cast<QWidget*>(m_allInSct)})
         control->setVisible(active);
     LayoutControls();
-    setUpdatesEnabled(true);
     repaint();
 }
 
