@@ -18,8 +18,10 @@
 #include "app/tool_windows.h"
 #include "common/messages.h"
 #include "dialogs/atc_dlg.h"
+#include "dialogs/atis_weather_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
 #include "dialogs/main_setup_dlg.h"
+#include "dialogs/metars_dlg.h"
 #include "dialogs/peer_rows.h"
 #include "dialogs/pilots_dlg.h"
 #include "platform/window_message.h"
@@ -38,7 +40,6 @@
 namespace {
 
 std::unique_ptr<MainController> g_ownedController;
-std::function<void(const std::string&)> g_sectorMetarSink;
 
 // Memory load and available memory from /proc/meminfo.
 bool ReadMemory(unsigned long* loadPercent, unsigned long long* availableBytes) {
@@ -134,11 +135,10 @@ uint16_t WebPagePort() {
 }  // namespace
 
 bool StartSectorMetarBatch(std::vector<std::string> idents) {
-    return StartSectorMetars(std::move(idents), g_sectorMetarSink,
+    // The reports go to the METARs window's list (an empty hook).
+    return StartSectorMetars(std::move(idents), {},
                              [] { return g_bMetarsWindowShown.load() != 0 && g_bSectorLoaded.load() != 0; });
 }
-
-void SetSectorMetarSink(std::function<void(const std::string& report)> sink) { g_sectorMetarSink = std::move(sink); }
 
 void WireMainWindow(CQuillanteroDlg& dlg) {
     MainController::Environment env;
@@ -243,6 +243,12 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     hooks.fillStripList = [] { g_stripListRefill.Request(); };
     hooks.fillAtcList = [] { g_atcListRefill.Request(); };
     hooks.fillAtcPilotList = [] { g_atcPilotListRefill.Request(); };
+    hooks.resetLocalMetarState = [] {
+        OnUi([] {
+            if (g_pdlgAtisWeather)
+                g_pdlgAtisWeather->ResetLocalMetarState();
+        });
+    };
     hooks.updateMainSetupCallsign = [] {
         OnUi([] {
             if (g_pMainDlg)
@@ -266,9 +272,16 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
                               : which == OwnPositionText::SecondViewTitle   ? ToolWindowWidget(ToolWindow::SecondView)
                               : which == OwnPositionText::DescentView1Title ? ToolWindowWidget(ToolWindow::DescentView1)
                               : which == OwnPositionText::DescentView2Title ? ToolWindowWidget(ToolWindow::DescentView2)
+                              : which == OwnPositionText::AtisWeatherTitle  ? ToolWindowWidget(ToolWindow::AtisWeather)
                                                                             : nullptr;
             if (window)
                 window->setWindowTitle(QString::fromLatin1(copy.c_str()));
+        });
+    };
+    radar.restartSectorMetars = [] {
+        OnUi([] {
+            if (g_pdlgMetars)
+                g_pdlgMetars->RestartSectorRequest();
         });
     };
     radar.refillFineTunings = [](CMainGraph* parsed) {

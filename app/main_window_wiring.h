@@ -3,7 +3,6 @@
 // threads' hooks lead to it, and the environment it reads is the machine's.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,6 @@ void UnwireMainWindow();
 
 // The main radar's METAR batch of its sector's airports
 // (RadarUi().startSectorMetars): started on the UI thread, its reports
-// handed to the sector METAR sink while the METARs window is shown and a
-// sector is loaded.  False when the worker did not start.
+// going to the METARs window's list (net/metar_fetch.h) while the window
+// is shown and a sector is loaded.  False when the worker did not start.
 bool StartSectorMetarBatch(std::vector<std::string> idents);
-// Where the batch's reports go, on the worker's thread (the METARs window's
-// list sets it); the sink in place when a batch starts serves that batch.
-// UI thread.
-void SetSectorMetarSink(std::function<void(const std::string& report)> sink);

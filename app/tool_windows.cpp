@@ -2,11 +2,14 @@
 
 #include "common/display_helpers.h"
 #include "dialogs/atc_dlg.h"
+#include "dialogs/atis_weather_dlg.h"
 #include "dialogs/descent_view_dlg.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
 #include "dialogs/main_setup_dlg.h"
+#include "dialogs/metar_dlg.h"
+#include "dialogs/metars_dlg.h"
 #include "dialogs/network_setup_dlg.h"
 #include "dialogs/pilots_dlg.h"
 #include "dialogs/popup_list_dlg.h"
@@ -149,6 +152,28 @@ using SetupBehaviourRow = ToolWindowRowOf<CSetupBehaviour, g_pdlgSetupBehaviour>
 using NetworkSetupRow = ToolWindowRowOf<CNetworkSetup, g_pdlgNetworkSetup>;
 using MainSetupRow = ToolWindowRowOf<CMainSetupDlg, g_pdlgMainSetup>;
 
+using MetarRow = ToolWindowRowOf<CMetarDlg, g_pdlgMetar>;
+using MetarsRow = ToolWindowRowOf<CMetarsDlg, g_pdlgMetars>;
+using AtisWeatherRow = ToolWindowRowOf<CAtisWeatherDlg, g_pdlgAtisWeather>;
+
+// The messaging window hands new own METARs to the METAR strip and ".WX
+// codes" to the METARs window (both made before it).
+bool CreateTransmission(QWidget* parent) {
+    if (!TransmissionRow::Create(parent))
+        return false;
+    if (!g_pdlgTransmission)
+        return true;
+    g_pdlgTransmission->onMetarDisplays = [](const char* text) {
+        if (g_pdlgMetar)
+            g_pdlgMetar->SetMetarText(text);
+    };
+    g_pdlgTransmission->onRequestMetars = [](const char* codes) {
+        if (g_pdlgMetars)
+            g_pdlgMetars->RequestMetarsFor(codes);
+    };
+    return true;
+}
+
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
 const ToolWindowRow kTable[kToolWindowCount] = {
@@ -166,8 +191,10 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      DescentView2Row::Create, DescentView2Row::Widget, DescentView2Row::Destroy},
     {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", PopupListRow::Allocate, PopupListRow::Create,
      PopupListRow::Widget, PopupListRow::Destroy},
-    {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", MetarRow::Allocate, MetarRow::Create, MetarRow::Widget,
+     MetarRow::Destroy},
+    {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", MetarsRow::Allocate, MetarsRow::Create,
+     MetarsRow::Widget, MetarsRow::Destroy},
     {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", NetworkSetupRow::Allocate,
      NetworkSetupRow::Create, NetworkSetupRow::Widget, NetworkSetupRow::Destroy},
@@ -186,8 +213,9 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", MainSetupRow::Allocate, MainSetupRow::Create,
      MainSetupRow::Widget, MainSetupRow::Destroy},
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
-     TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
-    {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+     CreateTransmission, TransmissionRow::Widget, TransmissionRow::Destroy},
+    {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", AtisWeatherRow::Allocate,
+     AtisWeatherRow::Create, AtisWeatherRow::Widget, AtisWeatherRow::Destroy},
     {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -100,7 +100,9 @@ void ResetSettingsToDefaults() {
     g_dwMachineId = 0;
     g_cRank = 0;
     g_wTcpPort = 55004;
-    g_szConnectWebSite[0] = g_szConnectPagePath[0] = g_szVoiceUrl[0] = g_szAtis[0] = 0;
+    g_szConnectWebSite[0] = g_szConnectPagePath[0] = g_szVoiceUrl[0] = 0;
+    // Until the ATIS window first shows (and loads the saved one).
+    std::snprintf(g_szAtis, sizeof g_szAtis, "%s", "No Atis");
     g_bDirectHubList = 0;
     g_szHubList[0] = 0;
 

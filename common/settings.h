@@ -43,7 +43,9 @@ extern uint16_t g_wTcpPort;              // listening port, 55004
 extern char g_szConnectWebSite[1024];    // ':' stored as ';'
 extern char g_szConnectPagePath[1024];
 extern char g_szVoiceUrl[128];
-extern char g_szAtis[512];               // protocol form: ':' as ';', CR '%', LF '&'
+// The ATIS in its protocol form (':' as ';', CR '%', LF '&'); "No Atis"
+// until the ATIS window first shows.
+extern char g_szAtis[512];
 extern int g_bDirectHubList;
 extern char g_szHubList[1024];
 

@@ -44,6 +44,18 @@ QAbstractButton* CToolWindow::MakeButton(int id, const char* text, const QRect& 
     return MakeToolButton(this, id, QString::fromLatin1(text), rect);
 }
 
+void CToolWindow::AddToolTip(QWidget* control, const char* text) {
+    control->setToolTip(QString::fromLatin1(text ? text : ""));
+    control->installEventFilter(this);
+}
+
+bool CToolWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A control's tooltip (AddToolTip) waits for the user's switch.
+    if (event->type() == QEvent::ToolTip && !g_bShowToolTips)
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------- keys and messages
 
 bool CToolWindow::OnCommand(int command, int controlId, Qt::KeyboardModifiers modifiers) {
@@ -138,7 +150,9 @@ bool CToolWindow::LoadWindowPosition() {
 bool CToolWindow::SaveWindowPosition() {
     if (!m_pszPositionPrefix || !g_szIniPath[0])
         return false;
-    return SaveShownWindowPosition(g_szIniPath, m_pszPositionPrefix, WindowStateOf(this));
+    WindowState state = WindowStateOf(this);
+    state.rect = WindowRectOf(SavedGeometry());
+    return SaveShownWindowPosition(g_szIniPath, m_pszPositionPrefix, state);
 }
 
 void CToolWindow::PlaceWindow(const QRect& rect) {

@@ -85,8 +85,15 @@ protected:
     // The window's size changed while it is visible.
     virtual void LayoutControls() {}
 
+    // The rectangle the window's saved place records; the window's own
+    // unless it is for the moment smaller than it means to be.
+    virtual QRect SavedGeometry() const { return geometry(); }
+
     // A button of this window (MakeToolButton of dialogs/dialog_style.h).
     QAbstractButton* MakeButton(int id, const char* text, const QRect& rect);
+    // A tooltip on one of the window's controls, shown only while tooltips
+    // are switched on (g_bShowToolTips).
+    void AddToolTip(QWidget* control, const char* text);
 
     // Which edges size the window and its smallest size; taken into account
     // from Create on (the size then is the initial size).
@@ -101,6 +108,7 @@ protected:
     void StretchToHeight(QWidget* grows);
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -24,13 +24,25 @@ QTextEdit* MakeLogEdit(QWidget* parent, int id, const QRect& rect) {
     return edit;
 }
 
-ToolWindowLog::ToolWindowLog(QTextEdit* edit, const char* mirrorName)
-    : m_edit(edit), m_mirrorName(mirrorName ? mirrorName : "") {}
-
-ToolWindowLog::~ToolWindowLog() {
-    if (m_mirror)
-        std::fclose(m_mirror);
+LogMirror::~LogMirror() {
+    if (m_file)
+        std::fclose(m_file);
 }
+
+void LogMirror::Append(const char* text) {
+    if (!m_opened) {
+        m_opened = true;
+        const char* path = std::getenv("QUILL_LOG_MIRROR");
+        if (path && *path && !m_name.empty())
+            m_file = std::fopen((std::string(path) + "." + m_name).c_str(), "a");
+    }
+    if (!m_file || !text)
+        return;
+    std::fputs(text, m_file);
+    std::fflush(m_file);
+}
+
+ToolWindowLog::ToolWindowLog(QTextEdit* edit, const char* mirrorName) : m_edit(edit), m_mirror(mirrorName) {}
 
 void ToolWindowLog::Reset() {
     if (!m_edit)
@@ -74,7 +86,7 @@ void ToolWindowLog::Print(const char* text) {
     cursor.insertText(shown, m_cfPending);
     m_edit->setTextCursor(cursor);
     m_edit->ensureCursorVisible();
-    Mirror(buffer.data());
+    m_mirror.Append(buffer.data());
     if (onWritten)
         onWritten();
 }
@@ -101,17 +113,4 @@ void ToolWindowLog::VPrintLine(const char* format, va_list args) {
 
 std::string ToolWindowLog::PlainText() const {
     return m_edit ? m_edit->toPlainText().toStdString() : std::string();
-}
-
-void ToolWindowLog::Mirror(const char* text) {
-    if (!m_mirrorOpened) {
-        m_mirrorOpened = true;
-        const char* path = std::getenv("QUILL_LOG_MIRROR");
-        if (path && *path && !m_mirrorName.empty())
-            m_mirror = std::fopen((std::string(path) + "." + m_mirrorName).c_str(), "a");
-    }
-    if (!m_mirror)
-        return;
-    std::fputs(text, m_mirror);
-    std::fflush(m_mirror);
 }

@@ -10,7 +10,8 @@
 // The printf-style forms format into a buffer of kLogTextBufferSize bytes.
 //
 // For the whole-program tests, with QUILL_LOG_MIRROR naming a file, every
-// text written is also appended to "<that file>.<mirror name>".  UI thread.
+// text written is also appended to "<that file>.<mirror name>" (LogMirror).
+// UI thread.
 #pragma once
 
 #include "dialogs/log_writer.h"
@@ -30,13 +31,30 @@ class QWidget;
 // without undo, context menu or keyboard focus from Tab.
 QTextEdit* MakeLogEdit(QWidget* parent, int id, const QRect& rect);
 
+// A plain-text copy of what a window shows, for the whole-program tests:
+// with QUILL_LOG_MIRROR naming a file, Append adds the text to
+// "<that file>.<name>"; otherwise it does nothing.
+class LogMirror {
+public:
+    explicit LogMirror(const char* name) : m_name(name ? name : "") {}
+    ~LogMirror();
+    LogMirror(const LogMirror&) = delete;
+    LogMirror& operator=(const LogMirror&) = delete;
+
+    void Append(const char* text);
+
+private:
+    std::string m_name;
+    FILE* m_file = nullptr;
+    bool m_opened = false;
+};
+
 class ToolWindowLog : public LogWriter {
 public:
     static constexpr int kLogTextBufferSize = 30720;
 
     // mirrorName: the suffix of this log's mirror file.
     ToolWindowLog(QTextEdit* edit, const char* mirrorName);
-    ~ToolWindowLog() override;
     ToolWindowLog(const ToolWindowLog&) = delete;
     ToolWindowLog& operator=(const ToolWindowLog&) = delete;
 
@@ -58,11 +76,7 @@ public:
     std::string PlainText() const;
 
 private:
-    void Mirror(const char* text);
-
     QTextEdit* m_edit;
     QTextCharFormat m_cfPending;
-    std::string m_mirrorName;
-    FILE* m_mirror = nullptr;
-    bool m_mirrorOpened = false;
+    LogMirror m_mirror;
 };

@@ -4,30 +4,28 @@
 #include "common/program_state.h"
 #include "common/settings.h"
 #include "common/window_positions.h"
+#include "controls/matrix_static.h"
 #include "controls/xtend_edit.h"
 #include "dialogs/dialog_style.h"
+#include "dialogs/metar_dlg.h"
 #include "net/line_state.h"
-#include "platform/dc.h"
 #include "platform/sound.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QLabel>
 #include <QTextEdit>
 #include <cstdarg>
 
 namespace {
 
 constexpr int kInitialWidth = CTransmissionDlg::kMinWidth;
-constexpr int kInitialHeight = 272;
+constexpr int kInitialHeight = 295;
 const QRect kLogRect(6, 6, 553, 200);
 const QRect kRecipientsRect(6, 214, 122, 24);
 const QRect kInputRect(132, 214, 427, 24);
-const QRect kGuardRect(6, 244, 262, 22);
-const QRect kMetarRect(272, 244, 287, 22);
-
-constexpr uint32_t kMetarLitColour = 0x42B5A5;
+const QRect kGuardRect(6, 244, 300, 22);
+const QPoint kMetarTopLeft(236, 270);
+constexpr int kMetarCharacters = 29;
 
 const char kMetarTooltip[] = "Press F11 key to display a live METAR text line. Click here to get the METAR's text.";
 
@@ -57,15 +55,11 @@ bool CTransmissionDlg::OnInitDialog() {
     m_guard->setObjectName(ControlName(kIdGuard));
     m_guard->setGeometry(kGuardRect);
 
-    m_metar = new QLabel(this);
-    m_metar->setObjectName(ControlName(kIdMetar));
-    m_metar->setGeometry(kMetarRect);
-    m_metar->setTextFormat(Qt::PlainText);
-    m_metar->setToolTip(QString::fromLatin1(kMetarTooltip));
+    m_metar = MakeMetarStrip(this, kIdMetar, kMetarCharacters, kMetarTopLeft);
+    m_metar->SetNotify(true);
     m_metar->setCursor(Qt::PointingHandCursor);
-    m_metar->installEventFilter(this);
-    // The METAR line's lit colour.
-    m_metar->setStyleSheet(QStringLiteral("color: %1;").arg(platform::ToQColor(kMetarLitColour).name()));
+    AddToolTip(m_metar, kMetarTooltip);
+    connect(m_metar, &CMatrixStatic::clicked, this, [this] { OnMetarClicked(); });
 
     m_log = std::make_unique<ToolWindowLog>(m_logEdit, "messaging");
     m_log->onWritten = [this] {
@@ -152,7 +146,7 @@ void CTransmissionDlg::ShowRecipients() {
 
 void CTransmissionDlg::SetMetarText(const char* text) {
     if (text && *text)
-        m_metar->setText(QString::fromLatin1(text));
+        m_metar->SetText(text);
 }
 
 void CTransmissionDlg::OnMetarClicked() {
@@ -169,23 +163,16 @@ void CTransmissionDlg::EnableTransmitControls() {
     m_guard->setEnabled(on);
 }
 
-bool CTransmissionDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_metar) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            OnMetarClicked();
-            return true;
-        }
-        if (event->type() == QEvent::ToolTip && !g_bShowToolTips)
-            return true;
-    }
-    return CToolWindow::eventFilter(watched, event);
-}
-
 // ---------------------------------------------------------------- showing and layout
 
 void CTransmissionDlg::OnShowWindow(bool shown) {
-    if (!shown)
+    if (!shown) {
+        m_metar->StopScrolling();
         return;
+    }
+    // The METAR line scrolls from its report's first character.
+    m_metar->SetText(g_szOwnMetar);
+    m_metar->StartScrolling(kMetarScrollMs);
     g_bUnreadMessage = 0;
     emit unreadCleared();
     m_input->setFocus();
@@ -198,6 +185,12 @@ void CTransmissionDlg::LayoutControls() { StretchToHeight(m_logEdit, {m_recipien
 void CTransmissionDlg::Outlet::PlaySoundFile(const char* path) { platform::PlaySoundFile(path); }
 
 void CTransmissionDlg::Outlet::FocusInput() { m_dlg.m_input->setFocus(); }
+
+void CTransmissionDlg::Outlet::UpdateMetarDisplays(const char* text) {
+    m_dlg.SetMetarText(text);
+    if (m_dlg.onMetarDisplays)
+        m_dlg.onMetarDisplays(text);
+}
 
 void CTransmissionDlg::Outlet::RequestMetars(const char* codes) {
     if (m_dlg.onRequestMetars)

@@ -9,7 +9,8 @@
 // Controls: 1019 the log, 7003 the input line (a CxtendEdit of up to 1,023
 // characters), 7021 the recipients ("ON AIR" first), 1020 "Transmit over
 // 121.5 Mhz (Emergency)" (offered only on the air), 1029 the own station's
-// METAR (a click writes it into the log).
+// METAR, scrolling while the window is shown (a click writes it into the
+// log).
 //
 // A text written while the window is hidden sets g_bUnreadMessage; showing
 // the window clears it and tells the palette (unreadCleared).  Only the
@@ -26,10 +27,10 @@
 #include <functional>
 #include <memory>
 
+class CMatrixStatic;
 class CxtendEdit;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QTextEdit;
 
 class CTransmissionDlg : public CToolWindow {
@@ -63,13 +64,16 @@ public:
     // ".WX codes": shows the METARs window and asks it for the codes; set by
     // the program's wiring.  Without it the request goes nowhere.
     std::function<void(const char* codes)> onRequestMetars;
+    // A new own METAR for the other METAR displays (the METAR strip); set by
+    // the program's wiring.
+    std::function<void(const char* text)> onMetarDisplays;
 
     TransmissionLogic& Logic() { return *m_logic; }
     ToolWindowLog& Log() { return *m_log; }
     CxtendEdit* Input() const { return m_input; }
     QComboBox* RecipientList() const { return m_recipients; }
     QCheckBox* GuardBox() const { return m_guard; }
-    QLabel* MetarLine() const { return m_metar; }
+    CMatrixStatic* MetarLine() const { return m_metar; }
 
 signals:
     // Showing the window cleared the unread flag.
@@ -81,7 +85,6 @@ protected:
     void OnShowWindow(bool shown) override;
     bool OnCommand(int command, int controlId, Qt::KeyboardModifiers modifiers) override;
     void LayoutControls() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The window as the display of received messages and as the view of its
@@ -97,7 +100,7 @@ private:
         void PlaySoundFile(const char* path) override;
         void FocusInput() override;
         void RequestMetars(const char* codes) override;
-        void UpdateMetarDisplays(const char* text) override { m_dlg.SetMetarText(text); }
+        void UpdateMetarDisplays(const char* text) override;
 
     private:
         CTransmissionDlg& m_dlg;
@@ -114,5 +117,5 @@ private:
     CxtendEdit* m_input = nullptr;
     QComboBox* m_recipients = nullptr;
     QCheckBox* m_guard = nullptr;
-    QLabel* m_metar = nullptr;
+    CMatrixStatic* m_metar = nullptr;
 };

@@ -191,18 +191,7 @@ std::optional<std::string> TransmissionLogic::OnArrowKey(int keyCode, bool ctrlH
 
 // ---------------------------------------------------------------- the program's network
 
-void WayTransmissionNetwork::SendToPilots(const char* line) {
-    // Ways are retired and freed on this thread: under the lock no
-    // connection of the table goes away while it is used.
-    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
-    for (PeerRecord& record : g_peerTable) {
-        CZelSok* way = record.connection;
-        if (record.kind != 'P' || !way || !way->IsConnected())
-            continue;
-        way->SendLine(line);
-        way->Wake();
-    }
-}
+void WayTransmissionNetwork::SendToPilots(const char* line) { SendToLiveWays(line, "P", true); }
 
 TransmissionNetwork::PeerSend WayTransmissionNetwork::SendToPeer(const char* callsign, const char* line) {
     std::lock_guard<PeerTableLock> lock(g_csPeerTable);

@@ -8,17 +8,18 @@ WindowState WindowStateOf(const QWidget* window) {
     WindowState state;
     if (!window)
         return state;
-    const QRect g = window->geometry();
     state.exists = true;
     state.visible = window->isVisible();
     state.minimised = window->isMinimized();
-    state.rect = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    state.rect = WindowRectOf(window->geometry());
     return state;
 }
 
 QRect GeometryOf(const WindowRect& rect) {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
+
+WindowRect WindowRectOf(const QRect& g) { return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}; }
 
 QRect CentredOnScreen(const QWidget* window) {
     QRect centred = window->geometry();

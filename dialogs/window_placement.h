@@ -12,8 +12,9 @@ class QWidget;
 // What a save needs to know of a window; a null window does not exist.
 WindowState WindowStateOf(const QWidget* window);
 
-// The saved rectangle as the window's geometry.
+// The saved rectangle as the window's geometry, and back.
 QRect GeometryOf(const WindowRect& rect);
+WindowRect WindowRectOf(const QRect& geometry);
 
 // The window's rectangle moved to the centre of its screen.
 QRect CentredOnScreen(const QWidget* window);

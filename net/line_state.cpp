@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 std::atomic<int> g_nServerVersion[3] = {0, 0, 0};
 std::atomic<int> g_bSkillLocalMetar{0};
 std::atomic<int> g_bLocalMetarOn{0};
 std::atomic<int> g_bSubscribeClouds{0};
+std::atomic<int> g_nCloudRadiusNm{0};
 char g_szOwnMetar[4096];
 std::atomic<double> g_dDrawPointLat{0.0};
 std::atomic<double> g_dDrawPointLon{0.0};
@@ -19,6 +21,8 @@ std::atomic<int> g_nGuestAtcCounter{0};
 
 namespace {
 
+std::mutex g_csOwnMetar;
+
 // The own METAR holds the default text until a report comes.
 [[maybe_unused]] const bool g_ownMetarFilled = [] {
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", kMetarDefaultText);
@@ -26,6 +30,16 @@ namespace {
 }();
 
 }  // namespace
+
+void WriteOwnMetar(const char* text) {
+    std::lock_guard<std::mutex> lock(g_csOwnMetar);
+    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", text ? text : "");
+}
+
+std::string OwnMetarCopy() {
+    std::lock_guard<std::mutex> lock(g_csOwnMetar);
+    return g_szOwnMetar;
+}
 
 bool IsOldServerVersion(const int version[3]) {
     for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 // The server's version as its first message gave it: major, minor, build.
 extern std::atomic<int> g_nServerVersion[3];
@@ -25,13 +26,23 @@ extern std::atomic<int> g_bSkillLocalMetar;
 extern std::atomic<int> g_bLocalMetarOn;
 // Pilots are asked for their cloud layers (the ATIS window sets it).
 extern std::atomic<int> g_bSubscribeClouds;
+// The radius of the cloud subscription, nautical miles (0); the ATIS window
+// sets it, with the band of cloud levels the radars paint
+// (g_nCloudBandLow / g_nCloudBandHigh, common/settings.h).
+extern std::atomic<int> g_nCloudRadiusNm;
 // The own METAR: the report the METAR displays show and, with the manual
 // local METAR on, the text sent to pilots with "A2P_WEATHER".  Up to 4,095
 // characters; "Metar not available yet, select a weather station in the
-// Setup " until a report comes.  Written on the UI thread only (the own
-// station's fetch while the manual METAR is off, the ATIS window).
+// Setup " until a report comes.  Written on the UI thread only, through
+// WriteOwnMetar (the own station's fetch while the manual METAR is off, the
+// ATIS window); other threads read it through OwnMetarCopy.
 extern char g_szOwnMetar[4096];
 inline constexpr char kMetarDefaultText[] = "Metar not available yet, select a weather station in the Setup ";
+// g_szOwnMetar replaced (at most 4,095 characters of `text`), UI thread; and
+// a copy of it for the other threads (a pilot's greeting).  Both under one
+// lock, so a copy is never taken half-way through a change.
+void WriteOwnMetar(const char* text);
+std::string OwnMetarCopy();
 
 // The point the server asked the radar to draw ("DRAW_POINT"), degrees.
 extern std::atomic<double> g_dDrawPointLat;

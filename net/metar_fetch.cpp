@@ -40,14 +40,43 @@ bool Keep(std::unique_ptr<CThWeather> worker) {
     return false;
 }
 
-void SetOwnMetarText(const std::string& text) {
-    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", text.c_str());
+// A report and the display's spacing after it; the report is cut so that
+// the blanks always fit.
+void SetSpacedOwnMetar(const std::string& report) {
+    const size_t room = sizeof g_szOwnMetar - 1 - kOwnMetarSpacing;
+    WriteOwnMetar((report.substr(0, room) + std::string(kOwnMetarSpacing, ' ')).c_str());
+}
+
+// --- The METARs window's list ------------------------------------------------------
+
+// The number of the window's last request (any thread) and its writer (UI
+// thread only).
+std::atomic<unsigned> g_nMetarsRequest{0};
+std::function<void(const std::string&)> g_metarsListWriter;
+
+// Carries each report to the UI thread, where it is written while `request`
+// is still the last one.
+std::function<void(const std::string&)> LineForRequest(unsigned request) {
+    return [request](const std::string& line) {
+        platform::RunOnUiThread([request, line] {
+            if (g_nMetarsRequest.load() == request && g_metarsListWriter)
+                g_metarsListWriter(line);
+        });
+    };
 }
 
 bool StartList(CThWeather::Mode mode, std::vector<std::string> idents, const std::string& typed,
                std::function<void(const std::string&)> addLine, std::function<bool()> keepGoing) {
     if (!keepGoing)
         keepGoing = [] { return g_bMetarsWindowShown.load() != 0; };
+    if (!addLine) {
+        // The window's list: a newer request ends the batch too.
+        const unsigned request = g_nMetarsRequest.load();
+        addLine = LineForRequest(request);
+        keepGoing = [request, wanted = std::move(keepGoing)] {
+            return g_nMetarsRequest.load() == request && wanted();
+        };
+    }
     CThWeather::Hooks hooks;
     hooks.addMetarLine = std::move(addLine);
     hooks.keepGoing = std::move(keepGoing);
@@ -224,15 +253,21 @@ void PublishOwnMetar(int code, const std::string& station, const std::string& re
     if (g_bLocalMetarOn.load())
         return;
     if (code == kMetarOk) {
-        SetOwnMetarText(report + std::string(kOwnMetarSpacing, ' '));
+        SetSpacedOwnMetar(report);
         g_ownMetarStation = station;
     } else if (code == kMetarNoReport && g_ownMetarStation != station) {
         // "No report" never replaces a good report of the same station.
-        SetOwnMetarText(kMetarDefaultText);
+        WriteOwnMetar(kMetarDefaultText);
         g_ownMetarStation.clear();
     } else {
         return;
     }
+    UpdateMetarDisplays(g_szOwnMetar);
+}
+
+void SetManualOwnMetar(const std::string& report) {
+    SetSpacedOwnMetar(report);
+    g_ownMetarStation.clear();
     UpdateMetarDisplays(g_szOwnMetar);
 }
 
@@ -272,6 +307,10 @@ bool FetchMetarAsync(const char* icao, std::function<void(int code, const std::s
     worker->m_szStation = icao ? icao : "";
     return Keep(std::move(worker));
 }
+
+void SetMetarsListWriter(std::function<void(const std::string&)> writer) { g_metarsListWriter = std::move(writer); }
+
+void NewMetarsRequest() { ++g_nMetarsRequest; }
 
 void ReapMetarWorkers() {
     std::list<std::unique_ptr<CThWeather>> ended;

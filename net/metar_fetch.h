@@ -17,6 +17,10 @@
 //                        METAR (g_szOwnMetar) and goes to the METAR displays.
 //   StartSectorMetars    the airports of the loaded sector (the main radar).
 //   StartTypedMetars     a typed list of ICAO codes (the METARs window).
+//                        The reports of both go to the METARs window's list
+//                        unless the caller names another hook; each new
+//                        request of that window retires the workers started
+//                        before it, and their reports with them.
 //   FetchMetarAsync      one station, the result handed back on the UI
 //                        thread (the ATIS window's "Fill with real METAR").
 // The workers are kept until they end: ReapMetarWorkers (once a second)
@@ -163,14 +167,31 @@ private:
 bool StartOwnMetarFetch();
 
 // The reports of a list; each one fetched goes to `addLine` on the worker's
-// thread.  Codes that are not four letters are skipped.  The batch ends
-// early when the program closes or `keepGoing` turns false (empty: while
-// the METARs window is shown; the sector's batch also wants a sector
-// loaded, which its caller adds).
-bool StartSectorMetars(std::vector<std::string> idents, std::function<void(const std::string&)> addLine,
+// thread (empty: the METARs window's list, below).  Codes that are not four
+// letters are skipped.  The batch ends early when the program closes or
+// `keepGoing` turns false (empty: while the METARs window is shown; the
+// sector's batch also wants a sector loaded, which its caller adds); a
+// worker whose reports go to the METARs window's list also ends before its
+// next fetch once the window made a newer request.
+bool StartSectorMetars(std::vector<std::string> idents, std::function<void(const std::string&)> addLine = {},
                        std::function<bool()> keepGoing = {});
-bool StartTypedMetars(const std::string& list, std::function<void(const std::string&)> addLine,
+bool StartTypedMetars(const std::string& list, std::function<void(const std::string&)> addLine = {},
                       std::function<bool()> keepGoing = {});
+
+// --- The METARs window's list --------------------------------------------------
+// A request of the METARs window (a typed list, or the sector's airports
+// through the main radar) is numbered; a report reaches the window's list
+// on the UI thread only while its worker's request is still the last one,
+// so the lines of an earlier request never mix into a newer one, not even
+// those already on their way.
+
+// The window's writer of one report line, or empty (lines are dropped).
+// UI thread.
+void SetMetarsListWriter(std::function<void(const std::string&)> writer);
+// A new request of the window: from now on every report of the workers
+// started before is dropped, and those workers fetch nothing more.  UI
+// thread.
+void NewMetarsRequest();
 
 // One station in the background; `done` runs on the UI thread with the code
 // of GetMetarText and the report (the default text for kMetarNoReport, empty
@@ -180,6 +201,11 @@ bool FetchMetarAsync(const char* icao, std::function<void(int code, const std::s
 // The own METAR's publication on the UI thread (StartOwnMetarFetch's
 // result); exposed for tests.
 void PublishOwnMetar(int code, const std::string& station, const std::string& report);
+
+// The own METAR the controller set by hand (the manual local METAR): the
+// report, cut so that the kOwnMetarSpacing blanks still fit, and the blanks
+// become g_szOwnMetar, which the METAR displays then show.  UI thread.
+void SetManualOwnMetar(const std::string& report);
 
 // Frees the workers that have ended.  UI thread, once a second.
 void ReapMetarWorkers();

@@ -173,6 +173,27 @@ bool SendPrivMsgLongHaul(const char* target, const char* text) {
     return true;
 }
 
+int SendToLiveWays(const char* line, const char* kinds, bool wake) {
+    if (!line || !kinds)
+        return 0;
+    int sent = 0;
+    // Ways are retired and freed on this thread: under the lock no
+    // connection of the table goes away while it is used.
+    std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+    for (PeerRecord& record : g_peerTable) {
+        CZelSok* way = record.connection;
+        if (!IsRecordInUse(record) || !record.kind || !std::strchr(kinds, record.kind) || !way ||
+            !way->IsConnected())
+            continue;
+        if (way->SendLine(line) != kSendLineOk)
+            continue;
+        if (wake)
+            way->Wake();
+        ++sent;
+    }
+    return sent;
+}
+
 bool SendFlightStrip(int way) {
     if (!IsValidWay(way))
         return false;

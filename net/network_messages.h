@@ -83,6 +83,13 @@ bool SendPrivMsgLongHaul(const char* target, const char* text);
 // next pass).  True when the line was queued.  UI thread.
 bool SendFlightStrip(int way);
 
+// Sends the line on every live way: a record in use whose kind is one of
+// `kinds` ("P" pilots, "PA" pilots and controllers) and whose connection
+// exists and is connected; each of those ways is woken when `wake` is set
+// (else the line goes at its next pass).  The number of ways the line was
+// queued on.  UI thread.
+int SendToLiveWays(const char* line, const char* kinds, bool wake);
+
 // Hands a new own METAR to the METAR displays (MessagingSink::
 // UpdateMetarDisplays).  Nothing for a null or empty text.
 void UpdateMetarDisplays(const char* text);

@@ -181,7 +181,7 @@ int ReceivedLineHandler::PilotTcpClosed() {
     w_.SendLine(presence);
     if (g_bLocalMetarOn) {
         std::vector<char> weather(kCtlLineBufferSize);
-        if (FormatWeatherLine(weather.data(), weather.size(), g_szWeatherStation, g_szOwnMetar) > 0)
+        if (FormatWeatherLine(weather.data(), weather.size(), g_szWeatherStation, OwnMetarCopy().c_str()) > 0)
             w_.SendLine(weather.data());
     }
 

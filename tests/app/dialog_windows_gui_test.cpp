@@ -9,19 +9,28 @@
 #include "app/tool_windows.h"
 #include "common/peer_record.h"
 #include "common/program_state.h"
+#include "common/settings.h"
+#include "controls/matrix_static.h"
 #include "controls/multi_line_list_ctrl.h"
 #include "controls/tab_list_box.h"
 #include "dialogs/atc_dlg.h"
+#include "dialogs/atis_weather_dlg.h"
 #include "dialogs/descent_view_dlg.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/metar_dlg.h"
+#include "dialogs/metars_dlg.h"
 #include "dialogs/pilots_dlg.h"
 #include "dialogs/popup_list_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/transmission_dlg.h"
+#include "controls/xtend_edit.h"
+#include "net/metar_fetch.h"
 #include "net/network_messages.h"
 #include "radar/main_graph.h"
+
+#include <chrono>
 
 #include <QTextEdit>
 #include <memory>
@@ -150,6 +159,38 @@ TEST(DialogWindows, ThePilotsListWorksWithTheFlightPlanAndControllersWindows) {
 
     DestroyToolWindows();
     ClearPeerTable();
+}
+
+TEST(DialogWindows, TheWeatherWindowsAreMadeAndTheMessagingWindowReachesThem) {
+    // No METAR server: the request the METARs window makes fetches nothing.
+    ResetSettingsToDefaults();
+    g_szFtpServer[0] = 0;
+    QWidget owner;
+    ASSERT_TRUE(CreateToolWindows(&owner));
+    ASSERT_NE(g_pdlgMetar, nullptr);
+    ASSERT_NE(g_pdlgMetars, nullptr);
+    ASSERT_NE(g_pdlgAtisWeather, nullptr);
+    for (ToolWindow window : {ToolWindow::Metar, ToolWindow::Metars, ToolWindow::AtisWeather})
+        EXPECT_FALSE(IsToolWindowVisible(window));
+    EXPECT_EQ(g_pdlgAtisWeather->windowTitle(), QStringLiteral("ATIS and Local Weather setup"));
+
+    // A new own METAR reaches both METAR lines.
+    UpdateMetarDisplays("QQTA 061800Z 27010KT CAVOK");
+    EXPECT_EQ(g_pdlgTransmission->MetarLine()->Text(), "QQTA 061800Z 27010KT CAVOK");
+    EXPECT_EQ(g_pdlgMetar->Strip()->Text(), "QQTA 061800Z 27010KT CAVOK");
+
+    // ".WX codes" shows the METARs window with the codes.
+    g_pdlgTransmission->Logic().OnOK(".wx lfpg egll");
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Metars));
+    EXPECT_EQ(g_pdlgMetars->Input()->text(), QStringLiteral("LFPG EGLL"));
+
+    DestroyToolWindows();
+    StopMetarWorkers(std::chrono::seconds(10));
+    EXPECT_EQ(g_pdlgMetar, nullptr);
+    EXPECT_EQ(g_pdlgMetars, nullptr);
+    EXPECT_EQ(g_pdlgAtisWeather, nullptr);
+    UpdateMetarDisplays("QQTA 061830Z");  // the windows are gone: nothing happens
+    ResetSettingsToDefaults();
 }
 
 }  // namespace

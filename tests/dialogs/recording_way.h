@@ -17,7 +17,7 @@ public:
         SetSleeper([](int) {});
         m_bConnected.store(connected ? 1 : 0);
     }
-    // The lines sent so far (the send ring flushed first).
+    // The lines sent so far, without their CR (the send ring flushed first).
     std::vector<std::string> Sent() {
         SendBufferedData();
         return lines_;

@@ -7,6 +7,7 @@
 #include "common/peer_record.h"
 #include "common/program_state.h"
 #include "common/settings.h"
+#include "controls/matrix_static.h"
 #include "controls/xtend_edit.h"
 #include "net/line_state.h"
 #include "net/network_messages.h"
@@ -161,9 +162,34 @@ TEST_F(TransmissionDlgTest, AClickOnTheMetarLineWritesTheReport) {
     EXPECT_FALSE(Log().contains(QStringLiteral("[METAR]")));  // no report yet
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", "QQTA 121200Z 27010KT CAVOK");
     dlg_.SetMetarText(g_szOwnMetar);
-    EXPECT_EQ(dlg_.MetarLine()->text(), QStringLiteral("QQTA 121200Z 27010KT CAVOK"));
+    EXPECT_EQ(dlg_.MetarLine()->Text(), "QQTA 121200Z 27010KT CAVOK");
     QTest::mouseClick(dlg_.MetarLine(), Qt::LeftButton);
     EXPECT_TRUE(Log().endsWith(QStringLiteral("[METAR] QQTA 121200Z 27010KT CAVOK")));
+}
+
+TEST_F(TransmissionDlgTest, TheMetarLineScrollsWhileTheWindowIsShownFromTheReportsFirstCharacter) {
+    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", "QQTA 121200Z 27010KT CAVOK");
+    EXPECT_EQ(dlg_.MetarLine()->Strip().charactersPerRow, 29);
+    EXPECT_EQ(dlg_.MetarLine()->size(), QSize(11 * 29 + 4, 15 + 4));
+    EXPECT_FALSE(dlg_.MetarLine()->IsScrolling());
+    Show();
+    EXPECT_TRUE(dlg_.MetarLine()->IsScrolling());
+    EXPECT_EQ(dlg_.MetarLine()->Text(), "QQTA 121200Z 27010KT CAVOK");
+    dlg_.MetarLine()->OnTimer();
+    dlg_.MetarLine()->OnTimer();
+    EXPECT_EQ(dlg_.MetarLine()->Text().substr(0, 4), "TA 1");
+    dlg_.hide();
+    EXPECT_FALSE(dlg_.MetarLine()->IsScrolling());
+    // Shown again, it starts over.
+    Show();
+    EXPECT_EQ(dlg_.MetarLine()->Text(), "QQTA 121200Z 27010KT CAVOK");
+    // A new own METAR reaches this line and the METAR strip's.
+    std::vector<std::string> strip;
+    dlg_.onMetarDisplays = [&](const char* text) { strip.push_back(text); };
+    UpdateMetarDisplays("QQTA 121230Z 28012KT 9999 FEW030 Q1012");
+    EXPECT_EQ(dlg_.MetarLine()->Text(), "QQTA 121230Z 28012KT 9999 FEW030 Q1012");
+    EXPECT_EQ(strip, std::vector<std::string>{"QQTA 121230Z 28012KT 9999 FEW030 Q1012"});
+    testsupport::SaveScreenshot(&dlg_, "messaging-window-metar-line");
 }
 
 TEST_F(TransmissionDlgTest, TheLogTakesTheHeightAndTheWindowKeepsItsWidth) {

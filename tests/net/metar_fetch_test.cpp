@@ -187,6 +187,8 @@ TEST_F(OwnMetarTest, AGoodReportIsNeverReplacedByAFailedFetch) {
     g_bLocalMetarOn = 0;
     PublishOwnMetar(kMetarOk, "QQTA", std::string(4095, 'Q'));
     EXPECT_EQ(std::string(g_szOwnMetar).size(), sizeof g_szOwnMetar - 1);
+    EXPECT_EQ(std::string(g_szOwnMetar).substr(sizeof g_szOwnMetar - 1 - kOwnMetarSpacing),
+              std::string(kOwnMetarSpacing, ' '));
 }
 
 TEST(FtpFetch, AStationFileComesByPassiveFtp) {

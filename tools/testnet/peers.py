@@ -19,12 +19,13 @@ Actions can also be done at any moment with Peer.do(action, **params).
 
 A pilot also keeps what the controller tells it: private messages
 ("PRIV_MSG"), radio messages ("A2X_ON_AIR"), amended flight plans ("A2P_FP"),
-flight strips ("A2P_FSTRIP_SET", "A2P_FSTRIP_CLR") and hand-offs
-("A2P_HANDOFF"), read field by field as the protocol lays them out
-(Pilot.received, Pilot.wait_received). A pilot handed off to a scripted
-controller tunes to it, says so to the client ("P2A_ON") and announces itself
-to that controller on the controller's own port, which keeps the pilots that
-did (Controller.contacts, Controller.wait_contact).
+flight strips ("A2P_FSTRIP_SET", "A2P_FSTRIP_CLR"), hand-offs ("A2P_HANDOFF"),
+the ATIS ("A2X_ATIS") and the weather ("A2P_WEATHER"), read field by field as
+the protocol lays them out (Pilot.received, Pilot.wait_received). A pilot
+handed off to a scripted controller tunes to it, says so to the client
+("P2A_ON") and announces itself to that controller on the controller's own
+port, which keeps the pilots that did (Controller.contacts,
+Controller.wait_contact).
 """
 
 import random
@@ -308,7 +309,8 @@ class Peer:
         return ok
 
 
-# Lines a pilot keeps from the controller: the names of fields 1, 2, ... in order.
+# Lines a pilot keeps from the controller: the names of fields 1, 2, ... in order
+# (a list when the line has more than one form, told apart by their field counts).
 RECEIVED_FIELDS = {
     "PRIV_MSG": ("sender", "text"),
     "A2X_ON_AIR": ("sender", "frequency", "text"),
@@ -319,6 +321,8 @@ RECEIVED_FIELDS = {
                        "squawk"),
     "A2P_FSTRIP_CLR": ("icao", "pilot"),
     "A2P_HANDOFF": ("sender", "controller"),
+    "A2X_ATIS": ("flag", "sender", "text"),
+    "A2P_WEATHER": [("sender", "station", "metar"), ("sender",)],
 }
 
 
@@ -460,10 +464,12 @@ class Pilot(Peer):
                 self._announce_to(target)
 
     def _take_received(self, conn, f):
-        names = RECEIVED_FIELDS[f[0]]
-        if len(f) != len(names) + 1:
-            self.net.recorder.event(self.source, "%s with %d fields, not %d" % (f[0], len(f), len(names) + 1),
-                                    conn.id)
+        forms = RECEIVED_FIELDS[f[0]]
+        forms = forms if isinstance(forms, list) else [forms]
+        names = next((form for form in forms if len(form) + 1 == len(f)), None)
+        if names is None:
+            self.net.recorder.event(self.source, "%s with %d fields, not %s" % (
+                f[0], len(f), " or ".join(str(len(form) + 1) for form in forms)), conn.id)
             return
         item = {"keyword": f[0]}
         item.update(zip(names, f[1:]))

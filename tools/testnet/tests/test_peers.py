@@ -125,6 +125,24 @@ class PilotTest(unittest.TestCase):
         self.assertEqual(self.pilot.wait_received("A2P_FSTRIP_CLR"),
                          {"keyword": "A2P_FSTRIP_CLR", "icao": "QQTA", "pilot": "QAL101"})
 
+    def test_the_controllers_atis_and_weather_are_kept(self):
+        self.way.read_until("P2A_ON")
+        self.way.send("A2X_ATIS:D:QQTA_APP:Info A%&QNH 1013")
+        self.way.send("A2P_WEATHER:QQTA_APP:QQTA:QQTA 061800Z CAVOK")
+        self.way.send("A2P_WEATHER:QQTA_APP")
+        self.way.send("A2P_WEATHER:QQTA_APP:QQTA")  # neither form: not kept
+        self.assertEqual(self.pilot.wait_received("A2X_ATIS"),
+                         {"keyword": "A2X_ATIS", "flag": "D", "sender": "QQTA_APP", "text": "Info A\r\nQNH 1013"})
+        self.assertEqual(self.pilot.wait_received("A2P_WEATHER"),
+                         {"keyword": "A2P_WEATHER", "sender": "QQTA_APP", "station": "QQTA",
+                          "metar": "QQTA 061800Z CAVOK"})
+        self.assertEqual(self.pilot.wait_received("A2P_WEATHER", since=2),
+                         {"keyword": "A2P_WEATHER", "sender": "QQTA_APP"})
+        self.assertTrue(self.net.recorder.wait_for(
+            source="pilot:QAL101", kind="event", timeout=5,
+            predicate=lambda e: e.text == "A2P_WEATHER with 3 fields, not 4 or 2"))
+        self.assertEqual(len(self.pilot.received), 3)
+
     def test_cloud_blocks(self):
         self.way.read_until("P2A_ON")
         self.pilot.do("clouds")
