@@ -4,9 +4,9 @@
 // asked for outside the reply block or after its end.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz --target web_reply_fuzz
-//   ./build/fuzz/fuzz/web_reply_fuzz -dict=fuzz/web_reply_fuzz.dict fuzz/corpus/web_reply -max_total_time=60
+//   ./build/fuzz/fuzz/web_reply_fuzz -dict=fuzz/web_reply_fuzz.dict fuzz/corpus/web_reply_fuzz -max_total_time=60
 //
-// (fuzz/corpus/web_reply holds the seeds: a whole reply, one without its
+// (fuzz/corpus/web_reply_fuzz holds the seeds: a whole reply, one without its
 // end, style and version commands, an over-long line.)
 
 #include "net/web_site_reply.h"
