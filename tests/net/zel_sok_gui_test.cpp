@@ -113,6 +113,12 @@ private:
 class SteppedWay : public TestWay {
 public:
     using TestWay::TestWay;
+    // The thread calls IdleWait until it is joined: join it before this
+    // class's part of the object is gone.
+    ~SteppedWay() override {
+        Quit();
+        Join(std::chrono::seconds(10));
+    }
     std::vector<long> Waits() {
         std::lock_guard<std::mutex> lock(mutex_);
         return waits_;
