@@ -14,6 +14,8 @@
 #include "common/version.h"
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
+#include "dialogs/about_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/window_placement.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
@@ -461,6 +463,8 @@ void CQuillanteroDlg::LoadViewPositions() {
     }
     ShowToolWindow(ToolWindow::MainView, true);
     show();
+    // The palette comes with them: it shows the other windows.
+    ShowToolWindow(ToolWindow::Controls, true);
 }
 
 void CQuillanteroDlg::SaveViewPositions() {
@@ -757,5 +761,12 @@ void CQuillanteroDlg::DestroyWindows() {
     deleteLater();
 }
 
-// The About box is not part of the program yet.
-void CQuillanteroDlg::ShowAbout() {}
+void CQuillanteroDlg::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CQuillanteroDlg::BlinkMsgIndicator(int phase) {
+    if (g_pdlgControls)
+        g_pdlgControls->BlinkMsgIndicator(phase);
+}

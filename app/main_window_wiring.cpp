@@ -15,6 +15,7 @@
 #include "radar/second_view_dlg.h"
 #include "radar/view_ids.h"
 #include "app/tool_windows.h"
+#include "dialogs/controls_dlg.h"
 #include "platform/window_message.h"
 
 #include <QString>
@@ -191,6 +192,11 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     radar.setOwnPositionText = [](OwnPositionText which, const char* text) {
         std::string copy = text ? text : "";
         OnUi([which, copy] {
+            if (which == OwnPositionText::ControlsPosition) {
+                if (g_pdlgControls)
+                    g_pdlgControls->SetPositionText(copy.c_str());
+                return;
+            }
             // Windows that do not exist yet are skipped.
             CSecondViewDlg* view = which == OwnPositionText::MainViewTitle     ? g_pdlgMainView
                                    : which == OwnPositionText::SecondViewTitle ? g_pdlgSecondView

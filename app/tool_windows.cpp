@@ -1,7 +1,11 @@
 #include "app/tool_windows.h"
 
+#include "app/main_dialog.h"
 #include "common/display_helpers.h"
+#include "dialogs/clock_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/help_dlg.h"
 #include "dialogs/transmission_dlg.h"
 #include "radar/second_view_dlg.h"
 
@@ -85,6 +89,52 @@ struct ToolWindowRowOf {
 
 using FlightPlanRow = ToolWindowRowOf<CFlightPlanDlg, g_pdlgFlightPlan>;
 using TransmissionRow = ToolWindowRowOf<CTransmissionDlg, g_pdlgTransmission>;
+using HelpRow = ToolWindowRowOf<CHelpDlg, g_pdlgHelp>;
+using ClockRow = ToolWindowRowOf<CClockDlg, g_pdlgClock>;
+
+// ---- The controls palette: what its buttons do reaches the table and the
+// main window through this.
+
+class ProgramPaletteHost : public PaletteHost {
+public:
+    void ToggleWindow(ToolWindow window) override { ToggleToolWindow(window); }
+    void ToggleDescentView(int number) override {
+        // The binding of the view to its radar is the one F7 makes.
+        ToggleToolWindow(number == 1 ? ToolWindow::DescentView1 : ToolWindow::DescentView2);
+    }
+    void ToggleCompactMode() override {
+        if (g_pMainDlg)
+            g_pMainDlg->ToggleCompactMode();
+    }
+    void CancelMainWindow() override {
+        if (g_pMainDlg)
+            g_pMainDlg->OnCancel();
+    }
+};
+
+ProgramPaletteHost g_paletteHost;
+
+bool AllocateControls() {
+    if (!HasWidgetApplication())
+        return true;
+    g_pdlgControls = new CControlsDlg(g_paletteHost);
+    return g_pdlgControls != nullptr;
+}
+
+bool CreateControls(QWidget* parent) {
+    if (!g_pdlgControls)
+        return true;
+    if (!g_pdlgControls->Create(parent))
+        return false;
+    // Reading the messaging window puts "Msg" back to black (every window
+    // is allocated before the first is created).
+    if (g_pdlgTransmission)
+        QObject::connect(g_pdlgTransmission, &CTransmissionDlg::unreadCleared, g_pdlgControls,
+                         [] { g_pdlgControls->BlinkMsgIndicator(0); });
+    return true;
+}
+
+using ControlsRow = ToolWindowRowOf<CControlsDlg, g_pdlgControls>;
 
 // Rows whose window class is not part of the program yet have no functions:
 // there is nothing to make, and their pointer stays null.
@@ -100,13 +150,15 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::PopupList, "IDD_POPUP_LIST_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Metar, "IDD_METAR_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", HelpRow::Allocate, HelpRow::Create, HelpRow::Widget,
+     HelpRow::Destroy},
     {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FineTunings, "IDD_SHOWHIDE_CATEGORIES", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
      FlightPlanRow::Widget, FlightPlanRow::Destroy},
-    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", AllocateControls, CreateControls, ControlsRow::Widget,
+     ControlsRow::Destroy},
     {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
     {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
@@ -114,7 +166,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
      TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
     {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
-    {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", ClockRow::Allocate, ClockRow::Create, ClockRow::Widget,
+     ClockRow::Destroy},
 };
 
 const ToolWindowRow* RowOf(ToolWindow window) {

@@ -14,6 +14,8 @@
 // buttons show and hide it, and the shut-down destroys it.
 #pragma once
 
+#include "dialogs/tool_window_ids.h"  // ToolWindow, kToolWindowCount
+
 class QWidget;
 
 class CSecondViewDlg;
@@ -64,32 +66,6 @@ extern CClockDlg* g_pdlgClock;
 // A second name for the messaging window; set just before the ATIS window
 // is created.
 extern CTransmissionDlg* g_pdlgMessages;
-
-enum class ToolWindow {
-    MainView,
-    SecondView,
-    SetupGraphics,
-    SetupBehaviour,
-    DescentView1,
-    DescentView2,
-    PopupList,
-    Metar,
-    Metars,
-    Help,
-    NetworkSetup,
-    Search,
-    FineTunings,
-    FlightPlan,
-    Controls,
-    Pilots,
-    Atc,
-    FlightStrip,
-    MainSetup,
-    Transmission,
-    AtisWeather,
-    Clock,
-};
-inline constexpr int kToolWindowCount = 22;
 
 // One row of the creation table.
 struct ToolWindowRow {

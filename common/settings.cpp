@@ -47,6 +47,7 @@ int g_bShowToolTips;
 char g_szWeatherStation[8];
 char g_szIniPath[260];
 char g_szDataFilePath[260];
+char g_szHelpFilePath[260];
 
 char g_cMouseOnAircraft;
 int g_bDisplaySquawk;
