@@ -1,13 +1,21 @@
 // The messaging and flight-plan windows made through the tool-window table:
 // hidden, owned by the main dialog, the messaging window under its second
 // name and as the display of received messages, and gone with the table.
+// The controls palette shows and hides the windows of the table.
 #include "app/test_commands.h"
 #include "app/tool_windows.h"
 #include "common/peer_record.h"
+#include "common/program_state.h"
+#include "controls/button_logic.h"
+#include "controls/shade_button_st.h"
+#include "dialogs/clock_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
+#include "dialogs/help_dlg.h"
 #include "dialogs/transmission_dlg.h"
 #include "net/network_messages.h"
 
+#include <QTest>
 #include <QTextEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -46,6 +54,46 @@ TEST(DialogWindows, MadeHiddenThroughTheTableAndGoneWithIt) {
     EXPECT_EQ(g_pdlgFlightPlan, nullptr);
     EXPECT_EQ(g_pdlgMessages, nullptr);
     ShowBroadcastMessage("SUPERVISOR", "Nobody listens");  // the window is gone: nothing happens
+}
+
+TEST(DialogWindows, ThePaletteShowsAndHidesTheWindowsOfTheTable) {
+    ClearPeerTable();
+    g_bUnreadMessage = 0;
+    QWidget owner;
+    ASSERT_TRUE(CreateToolWindows(&owner));
+    ASSERT_NE(g_pdlgControls, nullptr);
+    ASSERT_NE(g_pdlgHelp, nullptr);
+    ASSERT_NE(g_pdlgClock, nullptr);
+    for (ToolWindow window : {ToolWindow::Controls, ToolWindow::Help, ToolWindow::Clock})
+        EXPECT_FALSE(IsToolWindowVisible(window)) << "made hidden";
+    EXPECT_EQ(g_pdlgControls->parentWidget(), &owner);
+
+    ShowToolWindow(ToolWindow::Controls, true);
+    CShadeButtonST* msg = g_pdlgControls->Button(ControlsPalette::kIdMsg);
+    QTest::mouseClick(msg, Qt::LeftButton);
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Transmission));
+    QTest::mouseClick(msg, Qt::LeftButton);
+    EXPECT_FALSE(IsToolWindowVisible(ToolWindow::Transmission));
+    QTest::mouseClick(g_pdlgControls->Button(ControlsPalette::kIdClock), Qt::LeftButton);
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Clock));
+    // A window that is not part of the program yet: nothing happens.
+    QTest::mouseClick(g_pdlgControls->Button(ControlsPalette::kIdPilots), Qt::LeftButton);
+    EXPECT_EQ(ToolWindowWidget(ToolWindow::Pilots), nullptr);
+
+    // A message while the messaging window is hidden makes Msg blink;
+    // reading it puts Msg back to black.
+    ShowPrivateMessage("QAL101", "Request higher", 3);
+    EXPECT_EQ(g_bUnreadMessage, 1);
+    g_pdlgControls->BlinkMsgIndicator(1);
+    EXPECT_EQ(msg->Colour(kColourNormalText), 0xFFFFFFu);
+    QTest::mouseClick(msg, Qt::LeftButton);
+    EXPECT_EQ(g_bUnreadMessage, 0);
+    EXPECT_EQ(msg->Colour(kColourNormalText), 0x000000u);
+
+    DestroyToolWindows();
+    for (void* gone : {static_cast<void*>(g_pdlgControls), static_cast<void*>(g_pdlgHelp),
+                       static_cast<void*>(g_pdlgClock)})
+        EXPECT_EQ(gone, nullptr);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ public:
     void QuitEventLoop(int code) override { quitCode = code; }
     void DestroyWindows() override { ++destroyed; }
     void SaveViewPositions() override { ++viewsSaved; }
-    void ShowAbout() override {}
+    void ShowAbout() override { ++abouts; }
     void BlinkMsgIndicator(int phase) override { blinks.push_back(phase); }
 
     std::string button = "CONNECT";
@@ -69,6 +69,7 @@ public:
     int destroyed = 0;
     int viewsSaved = 0;
     std::vector<int> blinks;
+    int abouts = 0;
 };
 
 class RecordingLog : public MainLogSink {
@@ -231,6 +232,12 @@ TEST_F(MainControllerTest, TheMessageIndicatorBlinksOnceASecondWhileAMessageIsUn
     g_bUnreadMessage = 0;
     RunSeconds(3);
     EXPECT_EQ(ui.blinks.size(), 4u);
+}
+
+TEST_F(MainControllerTest, TheRadarViewsAboutRequestOpensTheAboutBox) {
+    Make();
+    EXPECT_TRUE(controller->HandlePostedMessage({msg::WM_SHOW_ABOUT, 0, 0}));
+    EXPECT_EQ(ui.abouts, 1);
 }
 
 TEST_F(MainControllerTest, KeepAliveRoundsRunEvery31SecondsWhileTheRadarIsOn) {
