@@ -1,7 +1,8 @@
 // Commands for the whole-program tests, standing in for windows that open
 // other windows but are not part of the program yet (the pilots list), or
-// opening a window without a click on the palette.  Off unless QUILL_TEST_COMMANDS names a file: the lines
-// appended to that file are then read four times a second and run in order:
+// opening a window without a click on the palette.  Off unless
+// QUILL_TEST_COMMANDS names a file: the lines appended to that file are then
+// read four times a second and run in order:
 //   show <resource name>   shows that tool window ("show IDD_TRANSMISSION_DLG")
 //   edit-fp <callsign>     the pilots list's "Edit FP to check / amend"
 // Unknown lines are ignored.  UI thread.

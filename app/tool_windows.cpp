@@ -99,7 +99,8 @@ class ProgramPaletteHost : public PaletteHost {
 public:
     void ToggleWindow(ToolWindow window) override { ToggleToolWindow(window); }
     void ToggleDescentView(int number) override {
-        // The binding of the view to its radar is the one F7 makes.
+        // Binding the view to its radar needs the descent view's class, as
+        // F7 does; without it there is neither a view to bind nor to show.
         ToggleToolWindow(number == 1 ? ToolWindow::DescentView1 : ToolWindow::DescentView2);
     }
     void ToggleCompactMode() override {

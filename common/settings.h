@@ -60,8 +60,9 @@ extern char g_szWeatherStation[8];       // own station, four letters, "DAOO"
 
 // The configuration file Quillantero.ini, the companion data file QX.QXT
 // (appended to every sector file a radar view loads) and the help text
-// QX_HELP.RTF (the help window) in the program directory; set by the application object at start (ResetSettingsToDefaults
-// leaves them as they are).  An empty configuration path: nothing is read or
+// QX_HELP.RTF (the help window) in the program directory; set by the
+// application object at start (ResetSettingsToDefaults leaves them as they
+// are).  An empty configuration path: nothing is read or
 // written (tools, tests).
 extern char g_szIniPath[260];
 extern char g_szDataFilePath[260];

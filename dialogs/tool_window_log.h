@@ -54,7 +54,6 @@ public:
     void Mirror(const char* text);
 
 private:
-
     QTextEdit* m_edit;
     QTextCharFormat m_cfPending;
     std::string m_mirrorName;
