@@ -10,6 +10,8 @@ CFloatingWindow::CFloatingWindow(const char* caption, const char* positionPrefix
     // The base keeps no place: this window places itself before it is shown.
     : CToolWindow(caption, nullptr), m_pszFloatingPrefix(positionPrefix) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Showing it takes the keyboard from no other window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 std::optional<QPoint> CFloatingWindow::SavedTopLeft(const WindowRect& saved, bool complete) const {

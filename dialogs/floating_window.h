@@ -3,6 +3,7 @@
 //
 // - No caption: a press on any free spot of the window (the window itself,
 //   or a control that leaves the mouse alone) drags it.
+// - Showing it activates it not: the keyboard stays where it was.
 // - Its place: on the first showing the four "WINDOWS" keys of its prefix
 //   are read; where SavedTopLeft accepts them the window goes to the saved
 //   left and top, keeps its own size and stays above all other windows;
