@@ -32,8 +32,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     m_text->setReadOnly(true);
     m_text->setUndoRedoEnabled(false);
     m_text->setStyleSheet(
-        QStringLiteral("QTextEdit { background-color: %1; }").arg(platform::ToQColor(kTextBackground).name()));
-    m_log = std::make_unique<ToolWindowLog>(m_text, "about");
+        QStringLiteral("QTextEdit { background-color: %1; }").arg(platform::ToQColor(dialogcolour::kDark).name()));
+    m_log = std::make_unique<ToolWindowLog>(m_text, nullptr);
     m_log->Reset();
     PrintStyled(*m_log, AboutBoxText());
     m_text->moveCursor(QTextCursor::Start);

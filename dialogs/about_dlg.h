@@ -21,7 +21,6 @@ public:
     static constexpr int kIdText = 1015;
     static constexpr int kIdLink = 1080;
     static constexpr int kIdOk = 1;
-    static constexpr uint32_t kTextBackground = 0x202020;
 
     explicit CAboutDlg(QWidget* parent = nullptr);
     ~CAboutDlg() override;

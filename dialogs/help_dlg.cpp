@@ -39,7 +39,7 @@ bool CHelpDlg::OnInitDialog() {
     m_text->setUndoRedoEnabled(false);
     m_text->setTabStopDistance(kTabStop);
     m_text->setStyleSheet(
-        QStringLiteral("QTextEdit { background-color: %1; }").arg(platform::ToQColor(kTextBackground).name()));
+        QStringLiteral("QTextEdit { background-color: %1; }").arg(platform::ToQColor(dialogcolour::kDark).name()));
     m_log = std::make_unique<ToolWindowLog>(m_text, "help");
     m_log->Reset();
 

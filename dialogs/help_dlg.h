@@ -21,7 +21,6 @@ class CHelpDlg : public CToolWindow {
 public:
     static constexpr int kIdText = 1015;
     static constexpr int kIdLink = 1080;
-    static constexpr uint32_t kTextBackground = 0x202020;
 
     CHelpDlg();
     ~CHelpDlg() override;
