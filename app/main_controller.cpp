@@ -264,8 +264,10 @@ void MainController::PerSecondWork() {
             return;
     }
     // 2. The message indicator blinks (the palette shows it).
-    if (g_bUnreadMessage)
+    if (g_bUnreadMessage) {
         ++g_nBlinkCounter;
+        m_ui.BlinkMsgIndicator(g_nBlinkCounter & 1);
+    }
     // 3. The workers' one-second tick.
     if (CMainWebSiteSocket* web = socConnectToWebSite.load())
         platform::PostThreadMessage(web->Id(), msg::WM_SECOND_TICK);

@@ -14,7 +14,9 @@
 #include "common/version.h"
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
+#include "dialogs/about_dlg.h"
 #include "dialogs/atc_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
 #include "dialogs/main_setup_dlg.h"
 #include "dialogs/pilots_dlg.h"
@@ -465,6 +467,8 @@ void CQuillanteroDlg::LoadViewPositions() {
     }
     ShowToolWindow(ToolWindow::MainView, true);
     show();
+    // The palette comes with them: it shows the other windows.
+    ShowToolWindow(ToolWindow::Controls, true);
 }
 
 void CQuillanteroDlg::SaveViewPositions() {
@@ -780,5 +784,12 @@ void CQuillanteroDlg::DestroyWindows() {
     deleteLater();
 }
 
-// The About box is not part of the program yet.
-void CQuillanteroDlg::ShowAbout() {}
+void CQuillanteroDlg::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CQuillanteroDlg::BlinkMsgIndicator(int phase) {
+    if (g_pdlgControls)
+        g_pdlgControls->BlinkMsgIndicator(phase);
+}

@@ -157,7 +157,7 @@ public:
     // compact mode.  True when written.
     bool SaveMainWindowPosition();
     // Places the radar view windows from their saved positions (or centred),
-    // then shows the main view and this window.
+    // then shows the main view, this window and the controls palette.
     void LoadViewPositions();
 
     // The controls, for the parts that drive them and for tests.
@@ -195,6 +195,7 @@ public:
     void DestroyWindows() override;
     void SaveViewPositions() override;
     void ShowAbout() override;
+    void BlinkMsgIndicator(int phase) override;
 
 protected:
     bool event(QEvent* event) override;

@@ -57,4 +57,7 @@ public:
     virtual void SaveViewPositions() = 0;
     // Opens the About box.
     virtual void ShowAbout() = 0;
+    // The controls palette's "Msg" indicator in its blink phase (0 or 1);
+    // nothing without the palette.
+    virtual void BlinkMsgIndicator(int phase) = 0;
 };

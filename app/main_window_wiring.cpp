@@ -19,6 +19,7 @@
 #include "common/messages.h"
 #include "dialogs/atc_dlg.h"
 #include "dialogs/atis_weather_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
 #include "dialogs/main_setup_dlg.h"
 #include "dialogs/metars_dlg.h"
@@ -267,6 +268,11 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     radar.setOwnPositionText = [](OwnPositionText which, const char* text) {
         std::string copy = text ? text : "";
         OnUi([which, copy] {
+            if (which == OwnPositionText::ControlsPosition) {
+                if (g_pdlgControls)
+                    g_pdlgControls->SetPositionText(copy.c_str());
+                return;
+            }
             // Windows that do not exist yet are skipped.
             QWidget* window = which == OwnPositionText::MainViewTitle       ? ToolWindowWidget(ToolWindow::MainView)
                               : which == OwnPositionText::SecondViewTitle   ? ToolWindowWidget(ToolWindow::SecondView)

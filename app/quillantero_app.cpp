@@ -28,7 +28,6 @@
 #include <unistd.h>
 
 char g_szProgramDir[kPathMax] = {};
-char g_szHelpFilePath[kPathMax] = {};
 char g_szFontFilePath[kPathMax] = {};
 int g_nFontFileState = 0;
 

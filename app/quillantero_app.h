@@ -47,9 +47,9 @@ inline constexpr int kPathMax = 260;
 
 // Built once at start from the working directory.
 extern char g_szProgramDir[kPathMax];
-// g_szIniPath (<dir>/Quillantero.ini) and g_szDataFilePath (<dir>/QX.QXT)
-// are in common/settings.h: the tool windows and the radar read them.
-extern char g_szHelpFilePath[kPathMax];  // <dir>/QX_HELP.RTF
+// g_szIniPath (<dir>/Quillantero.ini), g_szDataFilePath (<dir>/QX.QXT) and
+// g_szHelpFilePath (<dir>/QX_HELP.RTF) are in common/settings.h: the tool
+// windows and the radar read them.
 extern char g_szFontFilePath[kPathMax];  // <dir>/QUILLANTERO.TTF, set by WriteFontFile
 
 // The result of WriteFontFile: 1 written, -10 not created, -20 not written

@@ -1,7 +1,7 @@
-// Commands for the whole-program tests, standing in for the window that
-// shows the others but is not part of the program yet (the controls
-// palette).  Off unless QUILL_TEST_COMMANDS names a file: the lines appended
-// to that file are then read four times a second and run in order:
+// Commands for the whole-program tests: they open a window without a click
+// on the palette, or do what a pilots-list row's menu does.  Off unless
+// QUILL_TEST_COMMANDS names a file: the lines appended to that file are then
+// read four times a second and run in order:
 //   show <resource name>   shows that tool window ("show IDD_TRANSMISSION_DLG")
 //   edit-fp <callsign>     the pilots list's "Edit FP to check / amend"
 // Unknown lines are ignored.  UI thread.

@@ -1,12 +1,16 @@
 #include "app/tool_windows.h"
 
+#include "app/main_dialog.h"
 #include "common/display_helpers.h"
 #include "dialogs/atc_dlg.h"
 #include "dialogs/atis_weather_dlg.h"
+#include "dialogs/clock_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/descent_view_dlg.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/help_dlg.h"
 #include "dialogs/main_setup_dlg.h"
 #include "dialogs/metar_dlg.h"
 #include "dialogs/metars_dlg.h"
@@ -174,8 +178,55 @@ bool CreateTransmission(QWidget* parent) {
     return true;
 }
 
-// Rows whose window class is not part of the program yet have no functions:
-// there is nothing to make, and their pointer stays null.
+using HelpRow = ToolWindowRowOf<CHelpDlg, g_pdlgHelp>;
+using ClockRow = ToolWindowRowOf<CClockDlg, g_pdlgClock>;
+
+// ---- The controls palette: what its buttons do reaches the table and the
+// main window through this.
+
+class ProgramPaletteHost : public PaletteHost {
+public:
+    void ToggleWindow(ToolWindow window) override { ToggleToolWindow(window); }
+    void ToggleDescentView(int number) override {
+        // As F7 does: the view follows its radar, then shows or hides.
+        BindDescentView(number);
+        ToggleToolWindow(number == 1 ? ToolWindow::DescentView1 : ToolWindow::DescentView2);
+    }
+    void ToggleCompactMode() override {
+        if (g_pMainDlg)
+            g_pMainDlg->ToggleCompactMode();
+    }
+    void CancelMainWindow() override {
+        if (g_pMainDlg)
+            g_pMainDlg->OnCancel();
+    }
+};
+
+ProgramPaletteHost g_paletteHost;
+
+bool AllocateControls() {
+    if (!HasWidgetApplication())
+        return true;
+    g_pdlgControls = new CControlsDlg(g_paletteHost);
+    return g_pdlgControls != nullptr;
+}
+
+bool CreateControls(QWidget* parent) {
+    if (!g_pdlgControls)
+        return true;
+    if (!g_pdlgControls->Create(parent))
+        return false;
+    // Reading the messaging window puts "Msg" back to black (every window
+    // is allocated before the first is created).
+    if (g_pdlgTransmission)
+        QObject::connect(g_pdlgTransmission, &CTransmissionDlg::unreadCleared, g_pdlgControls,
+                         [] { g_pdlgControls->BlinkMsgIndicator(0); });
+    return true;
+}
+
+using ControlsRow = ToolWindowRowOf<CControlsDlg, g_pdlgControls>;
+
+// The program's creation table: every tool window, in creation order.
 const ToolWindowRow kTable[kToolWindowCount] = {
     {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", AllocateMainView, CreateMainView, MainViewWidget,
      DestroyMainView},
@@ -195,7 +246,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      MetarRow::Destroy},
     {ToolWindow::Metars, "IDD_METARS_DLG", ":1.0", ":2.0", MetarsRow::Allocate, MetarsRow::Create,
      MetarsRow::Widget, MetarsRow::Destroy},
-    {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Help, "IDD_HELP_DLG", ":1.0", ":2.0", HelpRow::Allocate, HelpRow::Create, HelpRow::Widget,
+     HelpRow::Destroy},
     {ToolWindow::NetworkSetup, "IDD_SETUP_NETWORKING", ":1.0", ":2.0", NetworkSetupRow::Allocate,
      NetworkSetupRow::Create, NetworkSetupRow::Widget, NetworkSetupRow::Destroy},
     {ToolWindow::Search, "IDD_SEARCH", ":1.0", ":2.0", SearchRow::Allocate, SearchRow::Create, SearchRow::Widget,
@@ -204,7 +256,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      FineTuningsRow::Create, FineTuningsRow::Widget, FineTuningsRow::Destroy},
     {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
      FlightPlanRow::Widget, FlightPlanRow::Destroy},
-    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", AllocateControls, CreateControls, ControlsRow::Widget,
+     ControlsRow::Destroy},
     {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", PilotsRow::Allocate, CreatePilots, PilotsRow::Widget,
      PilotsRow::Destroy},
     {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", AtcRow::Allocate, CreateAtc, AtcRow::Widget, AtcRow::Destroy},
@@ -216,7 +269,8 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      CreateTransmission, TransmissionRow::Widget, TransmissionRow::Destroy},
     {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", AtisWeatherRow::Allocate,
      AtisWeatherRow::Create, AtisWeatherRow::Widget, AtisWeatherRow::Destroy},
-    {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", nullptr, nullptr, nullptr, nullptr},
+    {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", ClockRow::Allocate, ClockRow::Create, ClockRow::Widget,
+     ClockRow::Destroy},
 };
 
 const ToolWindowRow* RowOf(ToolWindow window) {

@@ -49,6 +49,7 @@ std::atomic<int> g_nCloudBandLow{1000};
 std::atomic<int> g_nCloudBandHigh{25000};
 char g_szIniPath[260];
 char g_szDataFilePath[260];
+char g_szHelpFilePath[260];
 
 char g_cMouseOnAircraft;
 int g_bDisplaySquawk;

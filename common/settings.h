@@ -64,13 +64,15 @@ extern char g_szWeatherStation[8];       // own station, four letters, "DAOO"
 extern std::atomic<int> g_nCloudBandLow;   // 1,000
 extern std::atomic<int> g_nCloudBandHigh;  // 25,000
 
-// The configuration file Quillantero.ini and the companion data file QX.QXT
-// (appended to every sector file a radar view loads) in the program
-// directory; set by the application object at start (ResetSettingsToDefaults
-// leaves them as they are).  An empty configuration path: nothing is read or
+// The configuration file Quillantero.ini, the companion data file QX.QXT
+// (appended to every sector file a radar view loads) and the help text
+// QX_HELP.RTF (the help window) in the program directory; set by the
+// application object at start (ResetSettingsToDefaults leaves them as they
+// are).  An empty configuration path: nothing is read or
 // written (tools, tests).
 extern char g_szIniPath[260];
 extern char g_szDataFilePath[260];
+extern char g_szHelpFilePath[260];
 
 // Behaviour of the radar views (the behaviour setup's configuration group).
 // Colours are 0x00BBGGRR.

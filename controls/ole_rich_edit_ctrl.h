@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QTextEdit>
+#include <cstdio>
 
 class COleRichEditCtrl : public QTextEdit {
     Q_OBJECT
@@ -17,4 +18,7 @@ public:
     // is empty or the file cannot be opened, cannot be read or is not rich
     // text.
     int StreamInFile(const char* path);
+    // The same from a file opened for reading: 0 when reading fails part
+    // way (nothing of it is shown).
+    int StreamIn(std::FILE* file);
 };

@@ -91,6 +91,8 @@ void ToolWindowLog::Print(const char* text) {
         onWritten();
 }
 
+void ToolWindowLog::Mirror(const char* text) { m_mirror.Append(text); }
+
 void ToolWindowLog::PrintLine(const char* text) {
     // A line of the log never begins with a line break, so the break always
     // goes first.

@@ -75,6 +75,10 @@ public:
     // The log's text as plain text, lines separated by '\n'.
     std::string PlainText() const;
 
+    // Appends the text to the mirror file (when there is one): for text
+    // that reached the box other than through Print.
+    void Mirror(const char* text);
+
 private:
     QTextEdit* m_edit;
     QTextCharFormat m_cfPending;

@@ -2,39 +2,46 @@
 // main dialog, the messaging window under its second name and as the
 // display of received messages, the pilots list opening the flight-plan
 // window and losing a pilot handed off in the controllers window, the
-// descent views and the sector-element window bound by their keys, and all
-// gone with the table.
+// descent views and the sector-element window bound by their keys and the
+// palette, the palette showing and hiding the windows, and all gone with
+// the table.
 #include "app/quillantero_app.h"
 #include "app/test_commands.h"
 #include "app/tool_windows.h"
 #include "common/peer_record.h"
 #include "common/program_state.h"
 #include "common/settings.h"
+#include "controls/button_logic.h"
 #include "controls/matrix_static.h"
+#include "controls/menu_templates.h"
 #include "controls/multi_line_list_ctrl.h"
+#include "controls/shade_button_st.h"
 #include "controls/tab_list_box.h"
+#include "controls/xtend_edit.h"
 #include "dialogs/atc_dlg.h"
 #include "dialogs/atis_weather_dlg.h"
+#include "dialogs/clock_dlg.h"
+#include "dialogs/controls_dlg.h"
 #include "dialogs/descent_view_dlg.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/flight_plan_dlg.h"
 #include "dialogs/flight_strip_dlg.h"
+#include "dialogs/help_dlg.h"
 #include "dialogs/metar_dlg.h"
 #include "dialogs/metars_dlg.h"
 #include "dialogs/pilots_dlg.h"
 #include "dialogs/popup_list_dlg.h"
 #include "dialogs/search_dlg.h"
 #include "dialogs/transmission_dlg.h"
-#include "controls/xtend_edit.h"
 #include "net/metar_fetch.h"
 #include "net/network_messages.h"
 #include "radar/main_graph.h"
 
-#include <chrono>
-
+#include <QTest>
 #include <QTextEdit>
-#include <memory>
 #include <QWidget>
+#include <chrono>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "dialogs/recording_way.h"
@@ -105,7 +112,9 @@ TEST(DialogWindows, DescentViewsAndSectorElementsBoundByTheirKeys) {
         EXPECT_TRUE(theApp.OnKeyDown(Qt::Key_F7, Qt::NoModifier));
         EXPECT_TRUE(IsToolWindowVisible(ToolWindow::DescentView1));
         EXPECT_EQ(main.m_pDescentViewDlg, g_pdlgDescentView1);
-        BindDescentView(2);
+        // The palette's Setup menu binds descent view 2 to the second radar.
+        EXPECT_TRUE(g_pdlgControls->Logic().OnCommand(kCmdDescentView2));
+        EXPECT_TRUE(IsToolWindowVisible(ToolWindow::DescentView2));
         EXPECT_EQ(second.m_pDescentViewDlg, g_pdlgDescentView2);
         EXPECT_TRUE(theApp.OnKeyDown(Qt::Key_F5, Qt::ControlModifier));
         EXPECT_TRUE(IsToolWindowVisible(ToolWindow::FineTunings));
@@ -191,6 +200,45 @@ TEST(DialogWindows, TheWeatherWindowsAreMadeAndTheMessagingWindowReachesThem) {
     EXPECT_EQ(g_pdlgAtisWeather, nullptr);
     UpdateMetarDisplays("QQTA 061830Z");  // the windows are gone: nothing happens
     ResetSettingsToDefaults();
+}
+
+TEST(DialogWindows, ThePaletteShowsAndHidesTheWindowsOfTheTable) {
+    ClearPeerTable();
+    g_bUnreadMessage = 0;
+    QWidget owner;
+    ASSERT_TRUE(CreateToolWindows(&owner));
+    ASSERT_NE(g_pdlgControls, nullptr);
+    ASSERT_NE(g_pdlgHelp, nullptr);
+    ASSERT_NE(g_pdlgClock, nullptr);
+    for (ToolWindow window : {ToolWindow::Controls, ToolWindow::Help, ToolWindow::Clock})
+        EXPECT_FALSE(IsToolWindowVisible(window)) << "made hidden";
+    EXPECT_EQ(g_pdlgControls->parentWidget(), &owner);
+
+    ShowToolWindow(ToolWindow::Controls, true);
+    CShadeButtonST* msg = g_pdlgControls->Button(ControlsPalette::kIdMsg);
+    QTest::mouseClick(msg, Qt::LeftButton);
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Transmission));
+    QTest::mouseClick(msg, Qt::LeftButton);
+    EXPECT_FALSE(IsToolWindowVisible(ToolWindow::Transmission));
+    QTest::mouseClick(g_pdlgControls->Button(ControlsPalette::kIdClock), Qt::LeftButton);
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Clock));
+    QTest::mouseClick(g_pdlgControls->Button(ControlsPalette::kIdPilots), Qt::LeftButton);
+    EXPECT_TRUE(IsToolWindowVisible(ToolWindow::Pilots));
+
+    // A message while the messaging window is hidden makes Msg blink;
+    // reading it puts Msg back to black.
+    ShowPrivateMessage("QAL101", "Request higher", 3);
+    EXPECT_EQ(g_bUnreadMessage, 1);
+    g_pdlgControls->BlinkMsgIndicator(1);
+    EXPECT_EQ(msg->Colour(kColourNormalText), 0xFFFFFFu);
+    QTest::mouseClick(msg, Qt::LeftButton);
+    EXPECT_EQ(g_bUnreadMessage, 0);
+    EXPECT_EQ(msg->Colour(kColourNormalText), 0x000000u);
+
+    DestroyToolWindows();
+    for (void* gone : {static_cast<void*>(g_pdlgControls), static_cast<void*>(g_pdlgHelp),
+                       static_cast<void*>(g_pdlgClock)})
+        EXPECT_EQ(gone, nullptr);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ public:
     void QuitEventLoop(int code) override { quitCode = code; }
     void DestroyWindows() override { ++destroyed; }
     void SaveViewPositions() override { ++viewsSaved; }
-    void ShowAbout() override {}
+    void ShowAbout() override { ++abouts; }
+    void BlinkMsgIndicator(int phase) override { blinks.push_back(phase); }
 
     std::string button = "CONNECT";
     bool buttonEnabled = true;
@@ -76,6 +77,8 @@ public:
     int quitCode = -1;
     int destroyed = 0;
     int viewsSaved = 0;
+    std::vector<int> blinks;
+    int abouts = 0;
 };
 
 class RecordingLog : public MainLogSink {
@@ -223,6 +226,27 @@ TEST_F(MainControllerTest, StartUpLogsTheWelcomeAndSetsTheMachineIdentifier) {
     EXPECT_EQ(g_dwMachineId, 0x12345678u ^ 0x3C71E94Du);
     RunSeconds(1);
     EXPECT_EQ(ui.memory, "Memory load 42%\r\nMemory Available 2000 Meg.");
+}
+
+TEST_F(MainControllerTest, TheMessageIndicatorBlinksOnceASecondWhileAMessageIsUnread) {
+    g_bUnreadMessage = 0;
+    g_nBlinkCounter = 0;
+    Make();
+    RunSeconds(5);
+    EXPECT_TRUE(ui.blinks.empty());
+    g_bUnreadMessage = 1;
+    RunSeconds(4);
+    EXPECT_EQ(ui.blinks, (std::vector<int>{1, 0, 1, 0}));
+    // Read: the blinking stops where it was.
+    g_bUnreadMessage = 0;
+    RunSeconds(3);
+    EXPECT_EQ(ui.blinks.size(), 4u);
+}
+
+TEST_F(MainControllerTest, TheRadarViewsAboutRequestOpensTheAboutBox) {
+    Make();
+    EXPECT_TRUE(controller->HandlePostedMessage({msg::WM_SHOW_ABOUT, 0, 0}));
+    EXPECT_EQ(ui.abouts, 1);
 }
 
 TEST_F(MainControllerTest, KeepAliveRoundsRunEvery31SecondsWhileTheRadarIsOn) {

@@ -2,6 +2,7 @@
 #include "common/config.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
+#include "app/tool_windows.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"
 #include "common/diagnostics.h"
@@ -18,6 +19,7 @@
 #include "platform/key_state.h"
 #include "platform/message_thread.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -567,6 +570,51 @@ TEST_F(MainDialogTest, CtrlAndShiftGoIntoTheKeySnapshot) {
     QTest::keyRelease(&target, Qt::Key_Control);
     EXPECT_FALSE(platform::GetKeySnapshot().leftControl);
     platform::ResetKeySnapshot();
+}
+
+TEST_F(MainDialogTest, F1AndTheHelpButtonShowAndHideTheHelpWithItsText) {
+    QFile help(QString::fromLocal8Bit(g_szHelpFilePath));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("{\\rtf1\\ansi {\\b Connecting}\\par Press CONNECT.\\par}");
+    help.close();
+    QWidget* window = ToolWindowWidget(ToolWindow::Help);
+    ASSERT_NE(window, nullptr);
+    auto* text = window->findChild<QTextEdit*>(QStringLiteral("ctl1015"));
+    ASSERT_NE(text, nullptr);
+    KeyRecorder target;
+    QTest::keyClick(&target, Qt::Key_F1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(text->toPlainText().endsWith(QStringLiteral("P2P\nConnecting\nPress CONNECT.\n")))
+        << text->toPlainText().toStdString();
+    QTest::keyClick(&target, Qt::Key_F1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(target.keys.empty()) << "F1 is the program's";
+    QTest::mouseClick(dlg_->HelpButton(), Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(text->toPlainText().count(QStringLiteral("Press CONNECT.")), 1);
+    QTest::mouseClick(dlg_->HelpButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainDialogTest, TheAboutBoxIsModalAndMadeOnEachRequest) {
+    for (int round = 0; round < 2; ++round) {
+        QString title;
+        QTimer::singleShot(0, dlg_, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            title = box->windowTitle();
+            if (auto* ok = box->findChild<QAbstractButton*>(QStringLiteral("ctl1")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTimer::singleShot(10000, dlg_, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        dlg_->ShowAbout();
+        EXPECT_EQ(title, QStringLiteral("About Quillantero using ZELMOR protocol"));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "gone after OK";
+    }
 }
 
 TEST_F(MainDialogTest, AltF4GoesOnAndMissingWindowsAreNoTrouble) {

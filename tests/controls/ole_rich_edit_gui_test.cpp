@@ -8,6 +8,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -75,6 +78,32 @@ TEST_F(RichEditTest, FilesThatCannotBeShownLeaveTheTextAsItWas) {
         EXPECT_FALSE(edit.document()->isModified()) << path;
     }
     EXPECT_EQ(edit.StreamInFile(nullptr), 0);
+}
+
+// A read that fails after the first part of a document: the part is not
+// shown and the failure is reported.
+TEST_F(RichEditTest, AReadErrorPartWayIsAFailure) {
+    struct Source {
+        bool given = false;
+    } source;
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* buffer, size_t size) -> ssize_t {
+        auto* s = static_cast<Source*>(cookie);
+        if (s->given)
+            return -1;  // the device fails
+        s->given = true;
+        const std::string part = "{\\rtf1 The first part of the help";
+        const size_t n = std::min(size, part.size());
+        std::memcpy(buffer, part.data(), n);
+        return static_cast<ssize_t>(n);
+    };
+    std::FILE* file = fopencookie(&source, "rb", io);
+    ASSERT_NE(file, nullptr);
+    MoveToEnd();
+    EXPECT_EQ(edit.StreamIn(file), 0);
+    std::fclose(file);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Version header\n"));
+    EXPECT_FALSE(edit.document()->isModified());
 }
 
 }  // namespace

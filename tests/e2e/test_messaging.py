@@ -4,7 +4,7 @@ its window and received by the pilot.
 
 The messaging window's log is mirrored to "<log mirror>.messaging"; the
 windows are opened through the program's test commands (QUILL_TEST_COMMANDS):
-the messaging window as the controls palette will show it, the flight-plan
+the messaging window as the controls palette shows it, the flight-plan
 window as the pilots list's menu does."""
 import unittest
 
