@@ -158,7 +158,7 @@ std::unique_ptr<BCMenu> CDescentViewDlg::CreateContextMenu() {
 void CDescentViewDlg::OnContextMenu(QPoint screenPoint) {
     const std::unique_ptr<BCMenu> menu = CreateContextMenu();
     if (const unsigned command = TrackContextMenu(*menu, this, screenPoint))
-        OnCommand(command);
+        OnMenuCommand(command);
 }
 
 void CDescentViewDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -166,7 +166,7 @@ void CDescentViewDlg::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-void CDescentViewDlg::OnCommand(unsigned id) {
+void CDescentViewDlg::OnMenuCommand(unsigned id) {
     switch (id) {
     case kCmdSelectRunway: OnSelectRunway(); break;
     case kCmdNormalAngle: SetMagnification(1.0); break;

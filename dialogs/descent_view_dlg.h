@@ -58,7 +58,7 @@ public:
     // Shows the menu at a screen point; (-1, -1) (the menu key) means just
     // inside the client area's top-left corner.
     void OnContextMenu(QPoint screenPoint);
-    void OnCommand(unsigned id);
+    void OnMenuCommand(unsigned id);
     // "&Select a Runway": the runways whose airport altitude is known, in
     // the popup list titled "Runways".
     void OnSelectRunway();

@@ -174,10 +174,10 @@ void CPilotsDlg::OnListRclick(int row, QPoint globalPos) {
     if (!popup)
         return;
     if (QAction* chosen = popup->exec(globalPos))
-        OnCommand(chosen->data().toUInt());
+        OnMenuCommand(chosen->data().toUInt());
 }
 
-void CPilotsDlg::OnCommand(unsigned id) {
+void CPilotsDlg::OnMenuCommand(unsigned id) {
     switch (id) {
     case kCmdEditFlightPlan: OnMenuEditFlightPlan(); break;
     case kCmdExpandAllPlans: OnMenuExpandAll(); break;

@@ -64,7 +64,7 @@ public:
     // and menu 107 opens at `globalPos`.
     void OnListRclick(int row, QPoint globalPos);
     // Menu 107's commands.
-    void OnCommand(unsigned id);
+    void OnMenuCommand(unsigned id);
     void OnMenuEditFlightPlan();
     void OnMenuExpandAll();
     void OnMenuCollapseAll();

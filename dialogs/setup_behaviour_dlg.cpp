@@ -78,7 +78,7 @@ void CSetupBehaviour::MakeSound(Sound sound, const char* title, int y, int textI
     QAbstractButton* change = MakeButton(changeId, "Change ...", QRect(330, y + 42, 100, 26));
     QCheckBox* mute = MakeCheck(muteId, "Mute", QRect(442, y + 45, 80, 20));
     connect(change, &QAbstractButton::clicked, this, [this, sound] { OnChangeSoundClicked(sound); });
-    connect(mute, &QCheckBox::clicked, this, [this, sound, text](bool checked) {
+    connect(mute, &QCheckBox::clicked, this, [sound, text](bool checked) {
         text->setText(FromLatin(BehaviourSetupLogic::OnSoundMute(sound, checked)));
     });
 }

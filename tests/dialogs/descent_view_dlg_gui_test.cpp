@@ -101,7 +101,7 @@ protected:
     }
     // Picks a row of the runway list with the keyboard.
     void Choose(int row) {
-        view_.OnCommand(kCmdSelectRunway);
+        view_.OnMenuCommand(kCmdSelectRunway);
         ASSERT_TRUE(popup_.isVisible());
         popup_.SetCurSel(row);
         QTest::keyClick(&popup_, Qt::Key_Return);
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(DescentViewTest, RunwaysOfKnownAltitudeInThePopupList) {
     EXPECT_FALSE(view_.Profile().reference.IsChosen());
-    view_.OnCommand(kCmdSelectRunway);
+    view_.OnMenuCommand(kCmdSelectRunway);
     ASSERT_TRUE(popup_.isVisible());
     EXPECT_EQ(popup_.windowTitle(), QStringLiteral("Runways"));
     EXPECT_EQ(popup_.Owner(), &view_);
@@ -152,9 +152,9 @@ TEST_F(DescentViewTest, NoChoiceLeavesTheRunway) {
     Choose(1);
     ASSERT_STREQ(view_.Profile().reference.end, "27");
     // Escape, Enter without a row, and a row that is not there.
-    view_.OnCommand(kCmdSelectRunway);
+    view_.OnMenuCommand(kCmdSelectRunway);
     QTest::keyClick(&popup_, Qt::Key_Escape);
-    view_.OnCommand(kCmdSelectRunway);
+    view_.OnMenuCommand(kCmdSelectRunway);
     popup_.SetCurSel(-1);
     QTest::keyClick(&popup_, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -209,15 +209,15 @@ TEST_F(DescentViewTest, MenuMagnifiesAndRepaints) {
     PutPilot(4, kThreshold27Lon + 0.139, 2000, 0, -700000);
     view_.PlotPilot(4);
     ASSERT_EQ(view_.Profile().blocks[4].drawn, 1);
-    view_.OnCommand(kCmdMagnifyAngle4);
+    view_.OnMenuCommand(kCmdMagnifyAngle4);
     EXPECT_DOUBLE_EQ(view_.Profile().magnification, 4.0);
     EXPECT_EQ(view_.Profile().blocks[4].drawn, 0) << "the repaint painted over the plot";
     view_.PlotPilot(4);
     EXPECT_EQ(view_.Profile().blocks[4].symbolHeight, 72);
     testsupport::SaveScreenshot(&view_, "descent-view-magnified");
-    view_.OnCommand(kCmdMagnifyAngle2);
+    view_.OnMenuCommand(kCmdMagnifyAngle2);
     EXPECT_DOUBLE_EQ(view_.Profile().magnification, 2.0);
-    view_.OnCommand(kCmdNormalAngle);
+    view_.OnMenuCommand(kCmdNormalAngle);
     EXPECT_DOUBLE_EQ(view_.Profile().magnification, 1.0);
 }
 
@@ -232,7 +232,7 @@ TEST_F(DescentViewTest, NotSmallerThan250By100) {
 }
 
 TEST_F(DescentViewTest, HidingTheViewHidesItsRunwayList) {
-    view_.OnCommand(kCmdSelectRunway);
+    view_.OnMenuCommand(kCmdSelectRunway);
     ASSERT_TRUE(popup_.isVisible());
     view_.hide();
     EXPECT_FALSE(popup_.isVisible());

@@ -116,7 +116,7 @@ TEST_F(PilotsDlgTest, RowsAreRemovedByTheWholeCallsign) {
 
 TEST_F(PilotsDlgTest, ARefreshShowsNewTextsAndKeepsCollapsedRowsCollapsed) {
     dlg_.RefreshAllRows();
-    dlg_.OnCommand(kCmdCollapseAllPlans);
+    dlg_.OnMenuCommand(kCmdCollapseAllPlans);
     EXPECT_EQ(list_->GetItemCount(), 3);
     g_peerTable[5].altitude = 12000;
     dlg_.RefreshAllRows();
@@ -124,7 +124,7 @@ TEST_F(PilotsDlgTest, ARefreshShowsNewTextsAndKeepsCollapsedRowsCollapsed) {
     const int afr1 = list_->FindRow("AFR1");
     EXPECT_TRUE(list_->GetItemText(afr1, 1).contains(QStringLiteral("12000 ft")));
 
-    dlg_.OnCommand(kCmdExpandAllPlans);
+    dlg_.OnMenuCommand(kCmdExpandAllPlans);
     EXPECT_EQ(list_->GetItemCount(), 9);
     g_peerTable[5].altitude = 8000;
     dlg_.RefreshAllRows();
