@@ -20,6 +20,7 @@
 #include "dialogs/flight_strip_dlg.h"
 #include "dialogs/main_setup_dlg.h"
 #include "dialogs/pilots_dlg.h"
+#include "dialogs/program_icon.h"
 #include "dialogs/window_placement.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
@@ -236,6 +237,10 @@ bool CQuillanteroDlg::OnInitDialog() {
     m_rcInitialBandwidth = m_lblBandwidth->geometry();
     m_rcLastGeometry = m_rcInitial;
     ApplyNormalSizeRule();
+
+    // The program's icon, for this window and every other.
+    QGuiApplication::setWindowIcon(ProgramIcon());
+    setWindowIcon(ProgramIcon());
 
     // Title: "v2.2.9b".
     std::snprintf(m_szTitleBase, sizeof m_szTitleBase, "v%d.%d.%d%c", kVersionMajor, kVersionMinor, kVersionBuild,

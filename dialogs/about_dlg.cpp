@@ -4,16 +4,19 @@
 #include "controls/hyper_link.h"
 #include "dialogs/about_help_texts.h"
 #include "dialogs/dialog_style.h"
+#include "dialogs/program_icon.h"
 #include "platform/dc.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTextEdit>
 
 namespace {
 
 constexpr int kWidth = 470;
 constexpr int kHeight = 250;
-const QRect kTextRect(10, 10, 450, 170);
+const QRect kIconRect(10, 10, 32, 32);
+const QRect kTextRect(52, 10, 408, 170);
 const QRect kLinkRect(10, 192, 300, 18);
 const QRect kOkRect(380, 214, 80, 26);
 
@@ -25,6 +28,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setModal(true);
     ApplyDialogColours(this);
     setFixedSize(kWidth, kHeight);
+
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("programIcon"));
+    m_icon->setGeometry(kIconRect);
+    m_icon->setPixmap(ProgramIconPixmap(kIconRect.width()));
 
     m_text = new QTextEdit(this);
     m_text->setObjectName(ControlName(kIdText));

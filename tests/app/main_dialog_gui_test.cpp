@@ -320,6 +320,9 @@ TEST_F(MainDialogTest, ConnectButtonCallsTheToggleUnlessDetaching) {
 TEST_F(MainDialogTest, TitleTooltipsAndStatusLines) {
     EXPECT_STREQ(dlg_->TitleBase(), "v2.2.9b");
     EXPECT_EQ(dlg_->windowTitle(), QStringLiteral("v2.2.9b"));
+    // The program's icon, for this window and the others.
+    EXPECT_EQ(dlg_->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+    EXPECT_EQ(QGuiApplication::windowIcon().availableSizes(), dlg_->windowIcon().availableSizes());
     EXPECT_EQ(dlg_->LogControl()->toolTip(), QStringLiteral("Press F12 Key to hide/show this window"));
     EXPECT_EQ(dlg_->HelpButton()->toolTip(), QStringLiteral("Press F1 for HELP"));
 

@@ -9,6 +9,8 @@
 #include "platform/dc.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,6 +44,14 @@ TEST(AboutDlgTest, ItShowsTheVersionAndTheNetworkFamilyAndOkClosesIt) {
     cursor.setPosition(2);
     EXPECT_NE(cursor.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(cursor.charFormat().foreground().color(), platform::ToQColor(0x8CA48C));
+
+    // The program icon beside the text: the scope's disc, nothing at the
+    // corners.
+    const QImage icon = about.Icon()->pixmap().toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon.pixel(16, 28)), 255);
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_FALSE(about.Icon()->geometry().intersects(about.TextBox()->geometry()));
 
     EXPECT_EQ(about.Link()->GetURL(), QStringLiteral("file:///srv/radar/QX_HELP.RTF"));
     auto* ok = dynamic_cast<CShadeButtonST*>(about.OkButton());
