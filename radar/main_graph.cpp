@@ -369,6 +369,11 @@ void CMainGraph::ResetPilotViews() {
 }
 
 void CMainGraph::ClearTrails() {
+    ForgetTrails();
+    Redraw();
+}
+
+void CMainGraph::ForgetTrails() {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
     for (int slot = 0; slot < kPilotViewSlots; ++slot) {
         PilotViewBlock& block = m_pilotViews[slot];
@@ -377,7 +382,6 @@ void CMainGraph::ClearTrails() {
         for (double& x : block.m_dTrailX)
             x = 0.0;
     }
-    Redraw();
 }
 
 // ---------------------------------------------------------------- sector METARs

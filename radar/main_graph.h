@@ -216,6 +216,9 @@ public:
     // ---- end of the attached windows --------------------------------------
 
     void ClearTrails();              // then a frame
+    // Every pilot's trail history emptied, nothing drawn (the next frame
+    // wipes what is on screen).  Under the view lock.
+    void ForgetTrails();
 
     // ---- Hover readout (hover_readout.cpp) ------------------------------------
     // The aircraft under the mouse at (x, y) (client coordinates), and with

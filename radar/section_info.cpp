@@ -21,6 +21,18 @@ bool IsLetterOf(char c, const char* letters) { return c && std::strchr(letters, 
 
 int CMainGraph::ParseInfoSection() {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
+    // The trails are kept in miles from the map centre: a sector with
+    // another centre or other miles per degree would draw them from points
+    // that were never flown (from far off the scope), so they start again.
+    struct TrailOrigin {
+        CMainGraph& view;
+        const double lat, lon, nmLat, nmLon;
+        ~TrailOrigin() {
+            if (view.m_dCentreLat != lat || view.m_dCentreLon != lon || view.m_dNmPerDegLat != nmLat ||
+                view.m_dNmPerDegLon != nmLon)
+                view.ForgetTrails();
+        }
+    } origin{*this, m_dCentreLat, m_dCentreLon, m_dNmPerDegLat, m_dNmPerDegLon};
     if (BeginSectionScan("[INFO]") != 1)
         return -1;
     const bool mainView = IsMainView();

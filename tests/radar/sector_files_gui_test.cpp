@@ -12,8 +12,10 @@
 
 #include "support/environment_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -203,10 +205,48 @@ TEST_F(SectorFiles, LqsbInfoBecomesTheOwnPosition) {
 // ---------------------------------------------------------------------------
 // The demo
 
-TEST_F(SectorFiles, DemoLoadsWithoutReportsAndWithItsInfo) {
-    // The repository's demo folder, found from this file's path.
+// The repository's demo folder, found from this file's path.
+std::string DemoFolder() {
     const std::string self = __FILE__;
-    const std::string demo = self.substr(0, self.rfind("tests/radar/")) + "demo/";
+    return self.substr(0, self.rfind("tests/radar/")) + "demo/";
+}
+
+// Trails are kept in miles from the map centre: a sector file with another
+// centre starts them again (they would be drawn from points never flown, far
+// off the scope); loading the same map again keeps them.
+TEST_F(SectorFiles, ANewMapCentreStartsTheTrailsAgain) {
+    const std::string demo = DemoFolder();
+    std::snprintf(g_szDataFilePath, sizeof g_szDataFilePath, "%sQX.QXT", demo.c_str());
+    auto giveTrail = [&] {
+        std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+        PilotViewBlock& block = graph_->m_pilotViews[4];
+        block.m_bTrailRestart = 0;
+        block.m_nTrailCounter = 1;
+        for (int i = 0; i < 6; ++i) {
+            block.m_dTrailX[i] = 1800.0 + i;
+            block.m_dTrailY[i] = -2640.0;
+        }
+    };
+    auto trailPoints = [&] {
+        std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+        const PilotViewBlock& block = graph_->m_pilotViews[4];
+        return static_cast<int>(std::count_if(std::begin(block.m_dTrailX), std::end(block.m_dTrailX),
+                                              [](double x) { return x != 0.0; }));
+    };
+    // A view that has shown traffic before its first map: centre 0, 0.
+    giveTrail();
+    ASSERT_EQ(graph_->LoadSectorFile("QQTA.SCT", demo.c_str(), 1), 1);
+    EXPECT_EQ(trailPoints(), 0) << "the trail from the old centre is gone";
+    EXPECT_EQ(graph_->m_pilotViews[4].m_bTrailRestart, 1);
+    EXPECT_EQ(graph_->m_pilotViews[4].m_nTrailCounter, 0);
+
+    giveTrail();
+    ASSERT_EQ(graph_->LoadSectorFile("QQTA.SCT", demo.c_str(), 1), 1);
+    EXPECT_EQ(trailPoints(), 6) << "the same centre keeps the trail";
+}
+
+TEST_F(SectorFiles, DemoLoadsWithoutReportsAndWithItsInfo) {
+    const std::string demo = DemoFolder();
     std::FILE* probe = std::fopen((demo + "QQTA.SCT").c_str(), "rb");
     ASSERT_NE(probe, nullptr) << demo;
     std::fclose(probe);
