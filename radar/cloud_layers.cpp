@@ -189,7 +189,15 @@ bool PaintGrid(CMainGraph& view, int slot, CloudGrid grid, Paint paint) {
         return false;
     const CloudCopy copy = CopyClouds(slot, grid);
     CloudPainter painter(view, copy.placement);
-    return painter.Shows() && paint(painter, copy.cells);
+    if (!painter.Shows())
+        return false;
+    // The blend changes the pixels under the targets drawn in XOR since the
+    // last frame: they come off first and go back on after, else their next
+    // erase would leave a ghost of them.
+    view.XorDrawnPictures();
+    const bool painted = paint(painter, copy.cells);
+    view.XorDrawnPictures();
+    return painted;
 }
 
 // Grid 1 at opacity 1.
