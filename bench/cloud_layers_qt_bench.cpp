@@ -1,6 +1,7 @@
 // Drawing cost of pilots' clouds: a frame of 1024 x 768 (no map, no
 // targets) with 0, 1 or 10 pilots whose cloud volumes each cover most of
-// the window, at the initial band (level 0 blended 48 times) and zoom 4.
+// the window, at the initial band (level 0 blended 48 times) and zoom 4;
+// and one pilot's layer between frames, under targets or none.
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "radar/main_graph.h"
@@ -56,6 +57,38 @@ void BM_FrameWithClouds(benchmark::State& state) {
     ClearPeerTable();
 }
 BENCHMARK(BM_FrameWithClouds)->Arg(0)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One pilot's cloud layer arriving between frames, over 0 or 149 targets
+// drawn since the last frame (each taken off the back buffer before the
+// blend and put back after).
+void BM_CloudLayerOverTargets(benchmark::State& state) {
+    Host host;
+    ResetSettingsToDefaults();
+    PutClouds(1);
+    std::memset(g_peerTable[0].cloudGrid1, 200, sizeof g_peerTable[0].cloudGrid1);
+    auto graph = std::make_unique<CMainGraph>(&g_pMainGraph);
+    graph->SetHostWindow(&host);
+    graph->SetClientSize(1024, 768);
+    graph->m_dZoom = graph->m_dScaleZoom = 4.0;
+    graph->Redraw();
+    const int targets = static_cast<int>(state.range(0));
+    for (int slot = 1; slot <= targets; ++slot) {
+        PeerRecord& r = g_peerTable[slot];
+        r.kind = 'P';
+        std::snprintf(r.callsign, sizeof r.callsign, "TGT%03d", slot);
+        r.latitude = 1.2 - 0.16 * (slot / 12);
+        r.longitude = -1.8 + 0.3 * (slot % 12);
+        r.altitude = 1000 * slot;
+        r.groundSpeed = 250;
+        r.transponderMode = 'N';
+        std::snprintf(r.aircraftDescription, sizeof r.aircraftDescription, "L2J");
+        graph->DrawPilot(slot);
+    }
+    for (auto _ : state)
+        graph->DrawCloudLayer(0);
+    ClearPeerTable();
+}
+BENCHMARK(BM_CloudLayerOverTargets)->Arg(0)->Arg(MAX_WAYS - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -237,23 +237,35 @@ bool PaintCloudBand(CMainGraph& view, int slot) {
     });
 }
 
+// A painting between frames.  Its blends change the pixels under the
+// pictures drawn in XOR since the last frame: they come off first and go
+// back on after, else their next erase would leave a ghost of them.  (A
+// frame has painted over every picture before its clouds.)
+template <class Paint>
+bool PaintUnderDrawnPictures(CMainGraph& view, Paint paint) {
+    view.XorDrawnPictures();
+    const bool painted = paint(view);
+    view.XorDrawnPictures();
+    return painted;
+}
+
 }  // namespace
 
 void CMainGraph::DrawCloudLayer(int slot) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
-    if (PaintCloudLayer(*this, slot))
+    if (PaintUnderDrawnPictures(*this, [slot](CMainGraph& view) { return PaintCloudLayer(view, slot); }))
         m_pHostWnd->FrameReady();
 }
 
 void CMainGraph::DrawCloudLayer2(int slot) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
-    if (PaintCloudGridLines(*this, slot))
+    if (PaintUnderDrawnPictures(*this, [slot](CMainGraph& view) { return PaintCloudGridLines(view, slot); }))
         m_pHostWnd->FrameReady();
 }
 
 void CMainGraph::DrawCloudBand(int slot) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
-    PaintCloudBand(*this, slot);
+    PaintUnderDrawnPictures(*this, [slot](CMainGraph& view) { return PaintCloudBand(view, slot); });
 }
 
 void CMainGraph::DrawCloudLayers() {

@@ -6,6 +6,7 @@
 #include "platform/key_state.h"
 #include "platform/message_thread.h"
 #include "platform/sound.h"
+#include "radar/hover_readout.h"
 #include "radar/main_graph.h"
 #include "radar/section_fields.h"
 
@@ -154,11 +155,8 @@ void CMainGraph::DrawRouteLine(int slot) {
     platform::Dc dc(&m_backBuffer);
     const RadarPoint origin = ViewOrigin();
     dc.SetViewportOrg(origin.x, origin.y);
-    dc.SetRasterOp(platform::RasterOp::Xor);
-    dc.SelectPen(platform::PenStyle::Dot, kRouteLineColour, 1);
     if (block.m_bRouteLineDrawn) {
-        dc.MoveTo(block.m_nRouteX0, block.m_nRouteY0);
-        dc.LineTo(block.m_nRouteX1, block.m_nRouteY1);
+        DrawRouteLinePicture(dc, block);
         block.m_bRouteLineDrawn = 0;
     }
     if (wanted) {
@@ -166,8 +164,11 @@ void CMainGraph::DrawRouteLine(int slot) {
         block.m_nRouteY0 = block.m_nScreenY;
         block.m_nRouteX1 = wx;
         block.m_nRouteY1 = wy;
-        dc.MoveTo(block.m_nRouteX0, block.m_nRouteY0);
-        dc.LineTo(block.m_nRouteX1, block.m_nRouteY1);
+        DrawRouteLinePicture(dc, block);
         block.m_bRouteLineDrawn = 1;
     }
+}
+
+void DrawRouteLinePicture(platform::Dc& dc, const PilotViewBlock& block) {
+    DrawXorDottedLine(dc, kRouteLineColour, block.m_nRouteX0, block.m_nRouteY0, block.m_nRouteX1, block.m_nRouteY1);
 }

@@ -9,6 +9,11 @@
 #include <atomic>
 #include <cstdint>
 
+namespace platform {
+class Dc;
+}
+struct PilotViewBlock;
+
 // The zoom of a centred view, in scaled zoom: zoom = 64 / the sector's scale.
 inline constexpr double kCentringScaleZoom = 64.0;
 // The beep of a name that names nothing.
@@ -25,3 +30,6 @@ extern std::atomic<int> g_bScrollLock;
 // when the name contains the text, case kept.  Null names and texts answer
 // nothing.
 bool NameMatches(const char* name, const char* text, int wholeName);
+
+// A flight-strip line as its block holds it, drawn or taken away (XOR).
+void DrawRouteLinePicture(platform::Dc& dc, const PilotViewBlock& block);

@@ -122,20 +122,23 @@ void FormatPointReadout(char* out, size_t size, int bearing, double distanceNm) 
 
 // ---------------------------------------------------------------- drawing
 
-namespace {
-
-// A readout's picture, drawn or taken away (XOR): its line from (x0, y0) to
-// (x1, y1) and its text at the line's end.
-void DrawReadoutPicture(platform::Dc& dc, const PilotViewBlock& block) {
+void DrawXorDottedLine(platform::Dc& dc, uint32_t colour, int x0, int y0, int x1, int y1) {
     const int saved = dc.SaveState();
     dc.SetRasterOp(platform::RasterOp::Xor);
-    dc.SelectPen(platform::PenStyle::Dot, kReadoutColour, 1);
-    dc.MoveTo(block.m_nReadoutX0, block.m_nReadoutY0);
-    dc.LineTo(block.m_nReadoutX1, block.m_nReadoutY1);
+    dc.SelectPen(platform::PenStyle::Dot, colour, 1);
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x1, y1);
     dc.RestoreState(saved);
+}
+
+void DrawReadoutPicture(platform::Dc& dc, const PilotViewBlock& block) {
+    DrawXorDottedLine(dc, kReadoutColour, block.m_nReadoutX0, block.m_nReadoutY0, block.m_nReadoutX1,
+                      block.m_nReadoutY1);
     DrawPathText(kReadoutTextHeight, block.m_szReadout, &dc, block.m_nReadoutX1, block.m_nReadoutY1, 0.0,
                  kReadoutColour, platform::RasterOp::Xor, 0, platform::kTextAlignLeft | platform::kTextAlignBottom);
 }
+
+namespace {
 
 // The Dc of a readout's drawing, made at its first use: on the back buffer,
 // relative to the view origin.

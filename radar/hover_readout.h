@@ -13,6 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace platform {
+class Dc;
+}
+struct PilotViewBlock;
+
 // A target is under the mouse when it lies less than this many pixels from
 // it in both x and y.
 inline constexpr int kHoverReach = 10;
@@ -69,3 +74,10 @@ double ReadoutDistanceNm(int x0, int y0, int x1, int y1, double scaleZoom);
 // unsigned, its whole part modulo 65,536).
 void FormatAircraftReadout(char* out, size_t size, int bearing, double distanceNm, int groundSpeed);
 void FormatPointReadout(char* out, size_t size, int bearing, double distanceNm);
+
+// A dotted line one pixel wide from (x0, y0) to (x1, y1), in XOR (the
+// readouts' and the flight-strip line's pen).
+void DrawXorDottedLine(platform::Dc& dc, uint32_t colour, int x0, int y0, int x1, int y1);
+// A readout's picture as its block holds it, drawn or taken away (XOR): its
+// line from (x0, y0) to (x1, y1) and its text at the line's end.
+void DrawReadoutPicture(platform::Dc& dc, const PilotViewBlock& block);

@@ -198,6 +198,12 @@ public:
                             const char* code, const char* category, const char* typeClass, int onGround);
     // The red ring around a symbol's box, in XOR.
     void DrawCollisionRing(platform::Dc* pDC, const RadarRect& rect);
+    // Every picture the blocks hold as drawn on the back buffer (symbols,
+    // tags, collision rings, trails, readouts, flight-strip lines) drawn
+    // once more in XOR: a first call takes them all off, a second puts them
+    // back.  What paints over the back buffer between frames does it between
+    // the two, so that the pictures' next erase finds the pixels it drew on.
+    void XorDrawnPictures();
     // ---- end of the targets block ------------------------------------------
 
     // ---- Attached windows (attached_windows.cpp): set on the UI thread,

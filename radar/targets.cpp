@@ -9,6 +9,7 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
+#include "radar/find_centre.h"
 #include "radar/hover_readout.h"
 #include "radar/main_graph.h"
 
@@ -265,6 +266,20 @@ void DrawTrail(CMainGraph& view, platform::Dc& dc, PilotViewBlock& block) {
                      points[2].x(), points[2].y());
 }
 
+// A target's picture as its block holds it: the tag lines, the symbol and
+// the collision ring (XOR; the trail apart).
+void DrawTargetPicture(CMainGraph& view, platform::Dc& dc, const PilotViewBlock& block) {
+    for (const PilotTagLine& tag : block.m_tag)
+        if (tag.m_bDrawn)
+            DrawTagText(dc, tag);
+    if (block.m_bSymbolDrawn)
+        view.DrawAircraftSymbol(&dc, block.m_rcSymbol, block.m_nSymbolHeading, block.m_rgbSymbol,
+                                block.m_szSymbolCode, block.m_szSymbolCategory, block.m_szSymbolTypeClass,
+                                block.m_bSymbolOnGround);
+    if (block.m_bRingDrawn)
+        view.DrawCollisionRing(&dc, block.m_rcSymbol);
+}
+
 }  // namespace
 
 void CMainGraph::DrawPilot(int slot) {
@@ -504,18 +519,36 @@ void CMainGraph::ErasePilot(int slot) {
         {
             platform::Dc dc(&m_backBuffer);
             dc.SetViewportOrg(m_ptCentre.x + m_ptPan.x, m_ptCentre.y + m_ptPan.y);
-            for (const PilotTagLine& tag : block.m_tag)
-                if (tag.m_bDrawn)
-                    DrawTagText(dc, tag);
-            if (block.m_bSymbolDrawn)
-                DrawAircraftSymbol(&dc, block.m_rcSymbol, block.m_nSymbolHeading, block.m_rgbSymbol,
-                                   block.m_szSymbolCode, block.m_szSymbolCategory, block.m_szSymbolTypeClass,
-                                   block.m_bSymbolOnGround);
-            if (block.m_bRingDrawn)
-                DrawCollisionRing(&dc, block.m_rcSymbol);
+            DrawTargetPicture(*this, dc, block);
         }
         m_pHostWnd->FrameReady();
     }
     // The trail stays on screen until the next frame.
     std::memset(static_cast<void*>(&block), 0, sizeof block);
+}
+
+void CMainGraph::XorDrawnPictures() {
+    std::lock_guard<std::recursive_mutex> lock(m_csView);
+    if (m_backBuffer.isNull())
+        return;
+    platform::Dc dc(&m_backBuffer);
+    const RadarPoint origin = ViewOrigin();
+    dc.SetViewportOrg(origin.x, origin.y);
+    dc.SelectNullBrush();
+    for (PilotViewBlock& block : m_pilotViews) {
+        DrawTargetPicture(*this, dc, block);
+        // A trail is on screen from its first draw until a frame or a
+        // clearing restarts it; its points stay as they were drawn.
+        if (!block.m_bTrailRestart) {
+            const int saved = dc.SaveState();
+            dc.SetRasterOp(platform::RasterOp::Xor);
+            dc.SelectSolidPen(kTrailColour, 1);
+            DrawTrail(*this, dc, block);
+            dc.RestoreState(saved);
+        }
+        if (block.m_bReadoutDrawn)
+            DrawReadoutPicture(dc, block);
+        if (block.m_bRouteLineDrawn)
+            DrawRouteLinePicture(dc, block);
+    }
 }

@@ -3,12 +3,15 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 #include "platform/dc.h"
+#include "platform/key_state.h"
 #include "radar/cloud_layers.h"
+#include "radar/hover_readout.h"
 #include "radar/main_graph.h"
 #include "radar_test_support.h"
 #include "support/test_output.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,6 +203,99 @@ TEST_F(CloudLayersTest, OneLayerAndTheGridLinesByTheirMessages) {
     graph_->DrawCloudLayer(150);
     graph_->DrawCloudLayer2(-1);
     EXPECT_EQ(host_.Frames(), frames + 2);
+}
+
+// Everything drawn in XOR between frames, moving: two pilots close enough
+// for their collision rings, with trails, the first with its flight-strip
+// line to the second (Scroll Lock on), and the point readout following the
+// mouse (left Ctrl held).  A cloud layer is added at step `layerAt` (before
+// the first step, or between two reports); the back buffer after the last
+// step.
+class CloudLayerUnderTargetsTest : public CloudLayersTest {
+protected:
+    void SetUp() override {
+        CloudLayersTest::SetUp();
+        ResetHoverState();
+        platform::ResetKeySnapshot();
+        // Only the layer's message paints clouds, over the whole grid.
+        g_peerTable[kSlot].cloudLifetime = 0;
+        std::memset(g_peerTable[kSlot].cloudGrid1, kCellValue, sizeof g_peerTable[kSlot].cloudGrid1);
+        g_bDrawAHT = 1;
+        // 4 pixels a mile: the grid covers the window.
+        graph_->m_dZoom = 4.0;
+        for (int slot : {kFirst, kSecond}) {
+            PeerRecord& r = radartest::PutPilot(slot, slot == kFirst ? "QAL101" : "QAL202");
+            r.onOurFrequency = 1;
+            r.flightStrip.assigned = 1;
+            CopyField(r.flightStrip.waypoint, "QAL202");
+        }
+        platform::NoteKeyEvent(Qt::Key_ScrollLock, 0, true, false);
+        platform::NoteKeyEvent(Qt::Key_Control, 0, true, false);
+    }
+    void TearDown() override {
+        platform::ResetKeySnapshot();
+        ResetHoverState();
+        CloudLayersTest::TearDown();
+    }
+
+    QImage Run(int layerAt) {
+        std::memset(static_cast<void*>(graph_->m_pilotViews), 0, sizeof graph_->m_pilotViews);
+        ResetHoverState();
+        graph_->Redraw();
+        // A bright map item under the readout's path: the readout's grey
+        // XOR leaves a ghost only where the blend carries into a byte's top
+        // bit.
+        {
+            QPainter bright(&graph_->m_backBuffer);
+            bright.fillRect(QRect(Window(-80, 0), Window(40, 80)), QColor(0x7F, 0x7F, 0x7F));
+        }
+        for (int step = 0; step <= kSteps; ++step) {
+            if (step == layerAt)
+                graph_->DrawCloudLayer(kSlot);
+            if (step == kSteps)
+                break;
+            // East by 0.05 degree (12 pixels) a step, the second pilot 3 NM
+            // south and 1.8 NM east of the first.
+            for (int slot : {kFirst, kSecond}) {
+                g_peerTable[slot].longitude = -0.6 + 0.05 * step + (slot == kFirst ? 0.0 : 0.03);
+                g_peerTable[slot].latitude = slot == kFirst ? 0.4 : 0.35;
+            }
+            for (int slot : {kFirst, kSecond}) {
+                graph_->m_pilotViews[slot].m_nTrailCounter = 1;
+                graph_->DrawPilot(slot);
+            }
+            const QPoint mouse = Window(-60 + 7 * step, 60 - 5 * step);
+            graph_->TrackMouse(mouse.x(), mouse.y());
+        }
+        return graph_->BackBufferCopy();
+    }
+
+    static constexpr int kFirst = 5;
+    static constexpr int kSecond = 6;
+    static constexpr int kSteps = 8;
+};
+
+TEST_F(CloudLayerUnderTargetsTest, ALayerBetweenReportsLeavesNoGhostOfWhatMovedOn) {
+    const QImage layerFirst = Run(0);
+    // Every kind of picture is on the back buffer at the end (the trail
+    // from the fifth step on, the readout from the second).
+    const PilotViewBlock& first = graph_->m_pilotViews[kFirst];
+    ASSERT_EQ(first.m_tag[0].m_bDrawn, 1);
+    ASSERT_EQ(first.m_bSymbolDrawn, 1);
+    ASSERT_EQ(first.m_bRingDrawn, 1);
+    ASSERT_EQ(first.m_bTrailRestart, 0);
+    ASSERT_EQ(first.m_bRouteLineDrawn, 1);
+    ASSERT_EQ(graph_->m_pilotViews[kPointReadoutBlock].m_bReadoutDrawn, 1);
+    for (int layerAt : {1, kSteps / 2, kSteps - 1, kSteps}) {
+        const QImage image = Run(layerAt);
+        int ghosts = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ghosts += image.pixel(x, y) != layerFirst.pixel(x, y);
+        EXPECT_EQ(ghosts, 0) << "layer at step " << layerAt;
+        if (layerAt == kSteps / 2)
+            SaveTestPicture(image, QStringLiteral("cloud-layer-under-moving-targets"));
+    }
 }
 
 TEST_F(CloudLayersTest, APlacementFarOffTheMapPaintsWithinTheWindow) {
