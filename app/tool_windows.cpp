@@ -59,32 +59,8 @@ namespace {
 
 bool HasWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-bool AllocateView(CSecondViewDlg*& slot, int viewIndex) {
-    if (!HasWidgetApplication())
-        return true;
-    slot = new CSecondViewDlg(viewIndex);
-    return slot != nullptr;
-}
-
-bool AllocateMainView() { return AllocateView(g_pdlgMainView, 0); }
-bool AllocateSecondView() { return AllocateView(g_pdlgSecondView, 1); }
-bool CreateMainView(QWidget* parent) { return !g_pdlgMainView || g_pdlgMainView->Create(parent); }
-bool CreateSecondView(QWidget* parent) { return !g_pdlgSecondView || g_pdlgSecondView->Create(parent); }
-QWidget* MainViewWidget() { return g_pdlgMainView; }
-QWidget* SecondViewWidget() { return g_pdlgSecondView; }
-
-void DestroyMainView() {
-    delete g_pdlgMainView;
-    g_pdlgMainView = nullptr;
-}
-
-void DestroySecondView() {
-    delete g_pdlgSecondView;
-    g_pdlgSecondView = nullptr;
-}
-
-// ---- Tool windows built on CToolWindow: one set of row functions per
-// window class and pointer global (and the constructor's arguments).
+// ---- One set of row functions per window class and pointer global (and
+// the constructor's arguments).
 
 template <typename Dlg, Dlg*& slot, int... args>
 struct ToolWindowRowOf {
@@ -102,21 +78,10 @@ struct ToolWindowRowOf {
     }
 };
 
-// The descent views choose their runway in the popup list (allocated by
-// the time they are created).
-template <CDescentViewDlg*& slot, int instance>
-struct DescentViewRow : ToolWindowRowOf<CDescentViewDlg, slot, instance> {
-    static bool Create(QWidget* parent) {
-        if (!ToolWindowRowOf<CDescentViewDlg, slot, instance>::Create(parent))
-            return false;
-        if (slot)
-            slot->SetPopupList(g_pdlgPopupList);
-        return true;
-    }
-};
-
-using DescentView1Row = DescentViewRow<g_pdlgDescentView1, 1>;
-using DescentView2Row = DescentViewRow<g_pdlgDescentView2, 2>;
+using MainViewRow = ToolWindowRowOf<CSecondViewDlg, g_pdlgMainView, 0>;
+using SecondViewRow = ToolWindowRowOf<CSecondViewDlg, g_pdlgSecondView, 1>;
+using DescentView1Row = ToolWindowRowOf<CDescentViewDlg, g_pdlgDescentView1, 1>;
+using DescentView2Row = ToolWindowRowOf<CDescentViewDlg, g_pdlgDescentView2, 2>;
 using PopupListRow = ToolWindowRowOf<CPopupListDlg, g_pdlgPopupList>;
 using SearchRow = ToolWindowRowOf<CSearchDlg, g_pdlgSearch>;
 using FineTuningsRow = ToolWindowRowOf<CFineTuningsDlg, g_pdlgFineTunings>;
@@ -126,31 +91,6 @@ using PilotsRow = ToolWindowRowOf<CPilotsDlg, g_pdlgPilots>;
 using AtcRow = ToolWindowRowOf<CAtcDlg, g_pdlgAtc>;
 using FlightStripRow = ToolWindowRowOf<CFlightStripDlg, g_pdlgFlightStrip>;
 
-// The pilots list opens the flight-plan window; a hand-off takes the pilot
-// off the pilots list.  Both windows are found when used: either may be
-// gone first at shut-down.
-bool CreatePilots(QWidget* parent) {
-    if (!PilotsRow::Create(parent))
-        return false;
-    if (g_pdlgPilots)
-        g_pdlgPilots->onEditFlightPlan = [](const char* callsign) {
-            if (g_pdlgFlightPlan)
-                g_pdlgFlightPlan->EditFlightPlanOf(callsign);
-        };
-    return true;
-}
-
-bool CreateAtc(QWidget* parent) {
-    if (!AtcRow::Create(parent))
-        return false;
-    if (g_pdlgAtc)
-        g_pdlgAtc->onPilotHandedOff = [](const char* callsign) {
-            if (g_pdlgPilots)
-                g_pdlgPilots->RemovePilotRowOf(callsign);
-        };
-    return true;
-}
-
 using SetupGraphicsRow = ToolWindowRowOf<CSetupGraphics, g_pdlgSetupGraphics>;
 using SetupBehaviourRow = ToolWindowRowOf<CSetupBehaviour, g_pdlgSetupBehaviour>;
 using NetworkSetupRow = ToolWindowRowOf<CNetworkSetup, g_pdlgNetworkSetup>;
@@ -159,24 +99,6 @@ using MainSetupRow = ToolWindowRowOf<CMainSetupDlg, g_pdlgMainSetup>;
 using MetarRow = ToolWindowRowOf<CMetarDlg, g_pdlgMetar>;
 using MetarsRow = ToolWindowRowOf<CMetarsDlg, g_pdlgMetars>;
 using AtisWeatherRow = ToolWindowRowOf<CAtisWeatherDlg, g_pdlgAtisWeather>;
-
-// The messaging window hands new own METARs to the METAR strip and ".WX
-// codes" to the METARs window (both made before it).
-bool CreateTransmission(QWidget* parent) {
-    if (!TransmissionRow::Create(parent))
-        return false;
-    if (!g_pdlgTransmission)
-        return true;
-    g_pdlgTransmission->onMetarDisplays = [](const char* text) {
-        if (g_pdlgMetar)
-            g_pdlgMetar->SetMetarText(text);
-    };
-    g_pdlgTransmission->onRequestMetars = [](const char* codes) {
-        if (g_pdlgMetars)
-            g_pdlgMetars->RequestMetarsFor(codes);
-    };
-    return true;
-}
 
 using HelpRow = ToolWindowRowOf<CHelpDlg, g_pdlgHelp>;
 using ClockRow = ToolWindowRowOf<CClockDlg, g_pdlgClock>;
@@ -211,27 +133,52 @@ bool AllocateControls() {
     return g_pdlgControls != nullptr;
 }
 
-bool CreateControls(QWidget* parent) {
-    if (!g_pdlgControls)
-        return true;
-    if (!g_pdlgControls->Create(parent))
-        return false;
-    // Reading the messaging window puts "Msg" back to black (every window
-    // is allocated before the first is created).
-    if (g_pdlgTransmission)
-        QObject::connect(g_pdlgTransmission, &CTransmissionDlg::unreadCleared, g_pdlgControls,
-                         [] { g_pdlgControls->BlinkMsgIndicator(0); });
-    return true;
-}
-
 using ControlsRow = ToolWindowRowOf<CControlsDlg, g_pdlgControls>;
+
+// What the windows do to each other, joined once all of them are made.
+// Each is found when used: any may be gone first at shut-down.
+void JoinToolWindows() {
+    // The descent views choose their runway in the popup list.
+    for (CDescentViewDlg* view : {g_pdlgDescentView1, g_pdlgDescentView2})
+        if (view)
+            view->SetPopupList(g_pdlgPopupList);
+    // The pilots list opens the flight-plan window; a hand-off takes the
+    // pilot off the pilots list.
+    if (g_pdlgPilots)
+        g_pdlgPilots->onEditFlightPlan = [](const char* callsign) {
+            if (g_pdlgFlightPlan)
+                g_pdlgFlightPlan->EditFlightPlanOf(callsign);
+        };
+    if (g_pdlgAtc)
+        g_pdlgAtc->onPilotHandedOff = [](const char* callsign) {
+            if (g_pdlgPilots)
+                g_pdlgPilots->RemovePilotRowOf(callsign);
+        };
+    if (g_pdlgTransmission) {
+        // New own METARs go to the METAR strip, ".WX codes" to the METARs
+        // window.
+        g_pdlgTransmission->onMetarDisplays = [](const char* text) {
+            if (g_pdlgMetar)
+                g_pdlgMetar->SetMetarText(text);
+        };
+        g_pdlgTransmission->onRequestMetars = [](const char* codes) {
+            if (g_pdlgMetars)
+                g_pdlgMetars->RequestMetarsFor(codes);
+        };
+        // Reading the messaging window puts the palette's "Msg" back to
+        // black.
+        if (g_pdlgControls)
+            QObject::connect(g_pdlgTransmission, &CTransmissionDlg::unreadCleared, g_pdlgControls,
+                             [] { g_pdlgControls->BlinkMsgIndicator(0); });
+    }
+}
 
 // The program's creation table: every tool window, in creation order.
 const ToolWindowRow kTable[kToolWindowCount] = {
-    {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", AllocateMainView, CreateMainView, MainViewWidget,
-     DestroyMainView},
-    {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", AllocateSecondView, CreateSecondView,
-     SecondViewWidget, DestroySecondView},
+    {ToolWindow::MainView, "IDD_MAIN_VIEW_DLG", ":1.0", ":2.0", MainViewRow::Allocate, MainViewRow::Create,
+     MainViewRow::Widget, MainViewRow::Destroy},
+    {ToolWindow::SecondView, "IDD_SECOND_VIEW_DLG", ":1.0", ":2.0", SecondViewRow::Allocate,
+     SecondViewRow::Create, SecondViewRow::Widget, SecondViewRow::Destroy},
     {ToolWindow::SetupGraphics, "IDD_MAIN_SETUPGRAPH", ":1.0", ":2.0", SetupGraphicsRow::Allocate,
      SetupGraphicsRow::Create, SetupGraphicsRow::Widget, SetupGraphicsRow::Destroy},
     {ToolWindow::SetupBehaviour, "IDD_SETUP_BEHAVIOUR", ":1.0", ":2.0", SetupBehaviourRow::Allocate,
@@ -256,17 +203,17 @@ const ToolWindowRow kTable[kToolWindowCount] = {
      FineTuningsRow::Create, FineTuningsRow::Widget, FineTuningsRow::Destroy},
     {ToolWindow::FlightPlan, "IDD_FLIGHT_PLAN", ":1.0", ":2.0", FlightPlanRow::Allocate, FlightPlanRow::Create,
      FlightPlanRow::Widget, FlightPlanRow::Destroy},
-    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", AllocateControls, CreateControls, ControlsRow::Widget,
+    {ToolWindow::Controls, "IDD_CONTROLS_DLG", ":1.0", ":2.0", AllocateControls, ControlsRow::Create, ControlsRow::Widget,
      ControlsRow::Destroy},
-    {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", PilotsRow::Allocate, CreatePilots, PilotsRow::Widget,
+    {ToolWindow::Pilots, "IDD_PILOTS_DLG", ":1.0", ":2.0", PilotsRow::Allocate, PilotsRow::Create, PilotsRow::Widget,
      PilotsRow::Destroy},
-    {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", AtcRow::Allocate, CreateAtc, AtcRow::Widget, AtcRow::Destroy},
+    {ToolWindow::Atc, "IDD_ATC_DLG", ":1.0", ":2.0", AtcRow::Allocate, AtcRow::Create, AtcRow::Widget, AtcRow::Destroy},
     {ToolWindow::FlightStrip, "IDD_FLIGHT_STRIP_DLG", ":1.0", ":2.0", FlightStripRow::Allocate,
      FlightStripRow::Create, FlightStripRow::Widget, FlightStripRow::Destroy},
     {ToolWindow::MainSetup, "IDD_MAIN_SETUP_DLG", ":1.0", ":2.0", MainSetupRow::Allocate, MainSetupRow::Create,
      MainSetupRow::Widget, MainSetupRow::Destroy},
     {ToolWindow::Transmission, "IDD_TRANSMISSION_DLG", ":1.0", ":2.0", TransmissionRow::Allocate,
-     CreateTransmission, TransmissionRow::Widget, TransmissionRow::Destroy},
+     TransmissionRow::Create, TransmissionRow::Widget, TransmissionRow::Destroy},
     {ToolWindow::AtisWeather, "IDD_SETUP_ATIS_WEATHER", ":1.0", ":2.0", AtisWeatherRow::Allocate,
      AtisWeatherRow::Create, AtisWeatherRow::Widget, AtisWeatherRow::Destroy},
     {ToolWindow::Clock, "IDD_CLOCK", ":1.0", ":2.0", ClockRow::Allocate, ClockRow::Create, ClockRow::Widget,
@@ -312,7 +259,12 @@ bool CreateToolWindowsFrom(const ToolWindowRow* rows, int count, QWidget* parent
     return true;
 }
 
-bool CreateToolWindows(QWidget* parent) { return CreateToolWindowsFrom(kTable, kToolWindowCount, parent); }
+bool CreateToolWindows(QWidget* parent) {
+    if (!CreateToolWindowsFrom(kTable, kToolWindowCount, parent))
+        return false;
+    JoinToolWindows();
+    return true;
+}
 
 void DestroyToolWindows() {
     for (const ToolWindowRow& row : kTable)

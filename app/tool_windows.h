@@ -98,6 +98,9 @@ const ToolWindowRow* ToolWindowTable();
 // run at once with false; the windows made so far stay.  True when every
 // row's window was made (rows without functions are skipped).
 bool CreateToolWindowsFrom(const ToolWindowRow* rows, int count, QWidget* parent);
+// The program's table; once every window is made, the windows are joined to
+// each other (the pilots list to the flight-plan window, the messaging
+// window to the METAR windows and the palette, ...).
 bool CreateToolWindows(QWidget* parent);
 
 // Destroys every existing window in creation order and clears the pointers

@@ -12,7 +12,6 @@
 #include <cstring>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // The path texts of the map are written in Verdana (font 0), in the weight
 // DrawPathText gives its fonts.
 constexpr int kMapPathTextFont = 0;
@@ -33,7 +32,7 @@ int ScreenLength(double pixels) {
 }
 
 SegmentTextPlace SegmentTextPlaceOf(int dx, int dy) {
-    const double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * (180.0 / kPi);
+    const double a = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kDegreesPerRadian;
     int angle = sector::TruncToInt(180.0 - a);
     if (angle >= 91 && angle <= 269)
         angle += 180;

@@ -38,6 +38,9 @@ bool IsViewDragged(const CMainGraph& view);
 // positions cannot overflow whatever scale a sector file gives.
 int ScreenLength(double pixels);
 
+// Degrees in a radian, for the bearings and text angles of the segments.
+inline constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
 // Where a text along a segment goes (SID, STAR and airway names): the angle
 // (degrees, counter-clockwise) that keeps the text upright, and the offset
 // of the text from the segment's point, both for a segment of dx, dy pixels.

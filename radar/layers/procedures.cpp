@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kMinScaledZoom = 2;
 constexpr int kLabelsMinScaledZoom = 8;
-constexpr double kPi = 3.14159265358979323846;
 
 struct ProcedureStyle {
     uint32_t pen;
@@ -62,7 +61,7 @@ void PaintProcedures(MapPaintContext& ctx, SectorTable<SegmentRecord>& table, co
             const double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) /
                                   ctx.view.m_dScaleZoom;
             if (length > 1.0) {
-                int bearing = RoundToInt(std::atan2(dy, dx) * (180.0 / kPi) + 90.0);
+                int bearing = RoundToInt(std::atan2(dy, dx) * kDegreesPerRadian + 90.0);
                 if (bearing < 0)
                     bearing += 360;
                 std::snprintf(legText, sizeof legText, "%d \xB0, %.1f Nm", bearing, length);
