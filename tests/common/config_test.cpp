@@ -3,6 +3,7 @@
 #include "common/settings.h"
 #include "platform/ini_file.h"
 #include "common/display_switches.h"
+#include "support/file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,8 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    void WriteRaw(const std::string& text) {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    std::string ReadRaw() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void WriteRaw(const std::string& text) { testsupport::WriteWholeFile(path_, text); }
+    std::string ReadRaw() const { return testsupport::ReadWholeFile(path_); }
     std::string Get(const char* section, const char* key) const {
         char buffer[2048];
         platform::IniFile(path_).GetString(section, key, "<absent>", buffer, sizeof buffer);

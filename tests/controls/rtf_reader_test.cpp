@@ -1,6 +1,7 @@
 // Our RTF reader: the plain text of three real documents, the formats of
 // small samples, and input that is broken, truncated or hostile.
 #include "controls/rtf_reader.h"
+#include "support/file_support.h"
 
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -38,11 +39,8 @@ Recorder Read(std::string_view rtf) {
 }
 
 std::string ReadFile(const std::string& path, bool* found) {
-    std::ifstream in(path, std::ios::binary);
-    *found = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    *found = static_cast<bool>(std::ifstream(path, std::ios::binary));
+    return testsupport::ReadWholeFile(path);
 }
 
 // ---------------------------------------------------------------- real documents

@@ -5,6 +5,7 @@
 
 #include "common/settings.h"
 #include "dialogs/setup_support.h"
+#include "support/file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,8 @@ public:
 
     const char* Path() const { return path_.c_str(); }
     const std::string& Dir() const { return dir_; }
-    void Write(const std::string& text) const {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    std::string Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void Write(const std::string& text) const { testsupport::WriteWholeFile(path_, text); }
+    std::string Read() const { return testsupport::ReadWholeFile(path_); }
     // The keys of the file in their order, "Section/Key=Value" each.
     std::vector<std::string> Keys() const {
         std::vector<std::string> keys;

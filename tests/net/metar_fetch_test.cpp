@@ -8,6 +8,7 @@
 #include "net/ftp_fetch.h"
 #include "net/line_state.h"
 #include "net/network_messages.h"
+#include "support/file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kStations[] = "/data/observations/metar/stations";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFile(const fs::path& path) { return testsupport::ReadWholeFile(path.string()); }
 
 MetarSource SourceFor(const FtpStub& stub) {
     MetarSource source;

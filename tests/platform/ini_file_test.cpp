@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "support/file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,8 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    void WriteRaw(const std::string& text) {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-    std::string ReadRaw() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    void WriteRaw(const std::string& text) { testsupport::WriteWholeFile(path_, text); }
+    std::string ReadRaw() const { return testsupport::ReadWholeFile(path_); }
     std::string Get(const char* section, const char* key, const char* def = "<default>") const {
         char buffer[256];
         IniFile(path_).GetString(section, key, def, buffer, sizeof buffer);

@@ -7,6 +7,7 @@
 #include "common/peer_record.h"
 #include "common/way_log_ring.h"
 #include "radar/main_graph.h"
+#include "support/file_support.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -64,12 +65,7 @@ private:
     std::vector<std::string> files_;
 };
 
-inline std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string ReadWhole(const std::string& path) { return testsupport::ReadWholeFile(path); }
 
 // Decompresses a .gz file into `to`; false when it cannot be read.
 inline bool Gunzip(const std::string& from, const std::string& to) {
