@@ -1,8 +1,11 @@
 // Sound: a WAV file played asynchronously, without a fallback sound, and
 // the beep.
 //
-// A machine without an audio device (or a file that cannot be read) plays
-// nothing and reports nothing: a sound is never worth an error.
+// The file is read and parsed by the program (wav_file.h) and its samples
+// handed to the audio output, so no loader thread of the multimedia library
+// is involved.  A machine without an audio device, or a file that cannot be
+// read or is no playable WAV file, plays nothing and reports nothing: a
+// sound is never worth an error.
 #pragma once
 
 #include <functional>
@@ -10,7 +13,8 @@
 namespace platform {
 
 // Starts playing the WAV file; a sound still playing is replaced.  Nothing
-// for a null or empty path, or without a GUI application.  UI thread.
+// (and the sound playing goes on) for a null or empty path, a file that
+// cannot be played, or without a GUI application.  UI thread.
 void PlaySoundFile(const char* path);
 
 // A short beep, from any thread (carried to the UI thread).  The desktop
