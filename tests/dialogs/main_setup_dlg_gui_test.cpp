@@ -5,6 +5,8 @@
 #include "dialogs/main_setup_dlg.h"
 
 #include "common/config.h"
+#include "common/config_writes.h"
+#include "common/main_log.h"
 #include "common/display_helpers.h"
 #include "common/program_state.h"
 #include "common/settings.h"
@@ -20,8 +22,11 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/setup_test_support.h"
+#include "support/config_write_support.h"
+#include "support/recording_main_log.h"
 #include "support/screenshot_support.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -172,12 +177,17 @@ TEST_F(MainSetupDlgTest, TheTooltipsBoxSavesAndHides) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), "GENERAL/ShowToolTips=N"), keys.end());
 }
 
-TEST_F(MainSetupDlgTest, AFailedSaveIsReported) {
+TEST_F(MainSetupDlgTest, AFailedSaveIsToldInTheMainLog) {
+    testsupport::ResetConfigWriteReport();
+    testsupport::RecordingMainLog log;
     ShowActive();
     ini_.MakeUnwritable();
     qobject_cast<QAbstractButton*>(dlg_.Control(CMainSetupDlg::kIdSave))->click();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].rfind("Error|The settings could not be saved in ", 0), 0u) << boxes_[0];
+    EXPECT_FALSE(dlg_.isVisible());
+    EXPECT_TRUE(boxes_.empty());
+    char told[1024];
+    std::snprintf(told, sizeof told, kConfigNotWrittenText, g_szIniPath);
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), std::vector<std::string>{told});
 }
 
 TEST_F(MainSetupDlgTest, ObserverModeShowsInTheCallsign) {
