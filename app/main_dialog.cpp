@@ -472,7 +472,13 @@ void CQuillanteroDlg::LoadViewPositions() {
     }
     ShowToolWindow(ToolWindow::MainView, true);
     show();
-    // The palette comes with them: it shows the other windows.
+    // This window has been shown since it was made, so showing it again
+    // does not bring it before the view that was just shown: it is brought
+    // to the front, with the keyboard, so that CONNECT is in sight.
+    raise();
+    activateWindow();
+    // The palette comes with them, above them (it shows the other windows),
+    // without taking the keyboard.
     ShowToolWindow(ToolWindow::Controls, true);
 }
 
