@@ -323,14 +323,15 @@ void CQuillanteroDlg::showEvent(QShowEvent* event) {
     ++m_nPlacing;
     QDialog::showEvent(event);
     --m_nPlacing;
-    LoadMainWindowPosition();
-    // The log starts empty, in the default format.
+    // The log starts empty, in the default format; then the window takes
+    // its place (whose save may already have something to tell).
     QTextCursor all(m_log->document());
     all.select(QTextCursor::Document);
     all.setCharFormat(m_cfDefault);
     all.removeSelectedText();
     m_log->setTextCursor(all);
     m_log->setCurrentCharFormat(m_cfDefault);
+    LoadMainWindowPosition();
 }
 
 void CQuillanteroDlg::moveEvent(QMoveEvent* event) {

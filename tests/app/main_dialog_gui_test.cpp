@@ -1,5 +1,6 @@
 // The main window and the application object's keys, offscreen.
 #include "common/config.h"
+#include "common/config_writes.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
 #include "app/tool_windows.h"
@@ -16,6 +17,7 @@
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
 #include "platform/dc.h"
+#include "support/config_write_support.h"
 #include "support/screenshot_support.h"
 #include "support/test_output.h"
 #include "platform/key_state.h"
@@ -467,6 +469,30 @@ TEST_F(MainDialogTest, AtStartTheMainWindowEndsInFrontOfTheViewsItShows) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_TRUE(palette->isVisible());
     testsupport::SaveScreenshot(dlg_, "main-window-in-front-at-start");
+}
+
+TEST_F(MainDialogTest, AConfigurationFileThatCannotBeWrittenIsToldInTheNewLog) {
+    // The first save of the run is the window's own place, when it is first
+    // shown: what it tells stays in the log, which starts empty before it.
+    testsupport::ResetConfigWriteReport();
+    const std::string nowhere = dir_.path().toStdString() + "/missing/Quillantero.ini";
+    char ini[sizeof g_szIniPath];
+    std::snprintf(ini, sizeof ini, "%s", g_szIniPath);
+    std::snprintf(g_szIniPath, sizeof g_szIniPath, "%s", nowhere.c_str());
+    {
+        CQuillanteroDlg second;
+        ASSERT_TRUE(second.Create());
+        char told[1024];
+        std::snprintf(told, sizeof told, kConfigNotWrittenText, nowhere.c_str());
+        EXPECT_TRUE(second.LogControl()->toPlainText().contains(QString::fromUtf8(told)))
+            << second.LogControl()->toPlainText().toStdString();
+        second.move(second.pos() + QPoint(10, 10));
+        EXPECT_EQ(second.LogControl()->toPlainText().count(QStringLiteral("could not be written")), 1);
+    }
+    std::snprintf(g_szIniPath, sizeof g_szIniPath, "%s", ini);
+    g_pMainDlg = dlg_;
+    g_pLogDlg = dlg_;
+    SetMainLogSink(dlg_);
 }
 
 // ---------------------------------------------------------------- Escape
