@@ -323,14 +323,15 @@ void CQuillanteroDlg::showEvent(QShowEvent* event) {
     ++m_nPlacing;
     QDialog::showEvent(event);
     --m_nPlacing;
-    LoadMainWindowPosition();
-    // The log starts empty, in the default format.
+    // The log starts empty, in the default format; then the window takes
+    // its place (whose save may already have something to tell).
     QTextCursor all(m_log->document());
     all.select(QTextCursor::Document);
     all.setCharFormat(m_cfDefault);
     all.removeSelectedText();
     m_log->setTextCursor(all);
     m_log->setCurrentCharFormat(m_cfDefault);
+    LoadMainWindowPosition();
 }
 
 void CQuillanteroDlg::moveEvent(QMoveEvent* event) {
@@ -472,7 +473,13 @@ void CQuillanteroDlg::LoadViewPositions() {
     }
     ShowToolWindow(ToolWindow::MainView, true);
     show();
-    // The palette comes with them: it shows the other windows.
+    // This window has been shown since it was made, so showing it again
+    // does not bring it before the view that was just shown: it is brought
+    // to the front, with the keyboard, so that CONNECT is in sight.
+    raise();
+    activateWindow();
+    // The palette comes with them, above them (it shows the other windows),
+    // without taking the keyboard.
     ShowToolWindow(ToolWindow::Controls, true);
 }
 

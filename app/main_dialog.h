@@ -157,7 +157,8 @@ public:
     // compact mode.  True when written.
     bool SaveMainWindowPosition();
     // Places the radar view windows from their saved positions (or centred),
-    // then shows the main view, this window and the controls palette.
+    // then shows the main view, this window and the controls palette; this
+    // window ends in front of the views, active.
     void LoadViewPositions();
 
     // The controls, for the parts that drive them and for tests.

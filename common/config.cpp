@@ -1,5 +1,6 @@
 #include "common/config.h"
 
+#include "common/config_writes.h"
 #include "common/settings.h"
 #include "common/text_helpers.h"
 #include "platform/ini_file.h"
@@ -58,7 +59,7 @@ public:
         writes.reserve(entries_.size());
         for (const Entry& e : entries_)
             writes.push_back({e.section, e.key, e.value.c_str()});
-        return IniFile(iniPath ? iniPath : "").WriteStrings(writes.data(), writes.size());
+        return WriteConfigKeys(iniPath, writes.data(), writes.size());
     }
 
 private:

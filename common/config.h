@@ -23,8 +23,9 @@
 //
 // Each Save function writes its whole group in one replacement of the file
 // (platform/ini_file.h): the file holds the whole group afterwards or, when
-// the write failed (the result is then false), the file is as it was.  A
-// crash in the middle of a save never leaves a cut file.  UI thread.
+// the write failed (the result is then false), the file is as it was and the
+// controller is told as common/config_writes.h says.  A crash in the middle
+// of a save never leaves a cut file.  UI thread.
 #pragma once
 
 #include "common/window_positions.h"

@@ -1,5 +1,6 @@
 #include "common/window_positions.h"
 
+#include "common/config_writes.h"
 #include "platform/ini_file.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ bool SaveWindowPosition(const char* iniPath, const char* prefix, const WindowRec
         std::snprintf(values[i], sizeof values[i], "%d", rect.*kEdges[i].member);
         writes[i] = {"WINDOWS", keys[i], values[i]};
     }
-    return IniFile(iniPath ? iniPath : "").WriteStrings(writes, 4);
+    return WriteConfigKeys(iniPath, writes, 4);
 }
 
 bool SaveShownWindowPosition(const char* iniPath, const char* prefix, const WindowState& window) {

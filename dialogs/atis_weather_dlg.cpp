@@ -161,7 +161,7 @@ void CAtisWeatherDlg::OnFillWithRealMetarClicked() {
             return;
         self->m_fillMetar->setEnabled(true);
         // A failed fetch leaves the box as it is.
-        if (code == kMetarOk)
+        if (AtisWeatherLogic::TakeRealMetar(code, report))
             self->m_metar->setPlainText(FromText(report));
     });
     if (!started)

@@ -5,7 +5,8 @@
 // weather : manual METAR": 1066 the manual METAR's switch (usable only with
 // the local-METAR licence), and while it is on 1042 the report,
 // 1079 "Fill with real METAR" (the own station's report, fetched in the
-// background, into 1042) and 1077 "Set this METAR"; group "Clouds
+// background, becomes the own METAR and goes into 1042) and 1077 "Set this
+// METAR"; group "Clouds
 // management": 1089 the subscription's switch and, while it is on, the
 // tops (1036), base (1037) and radius (1038) with their labels
 // (1090..1095); 2 "Quit".  Nothing in the window enables the clouds group.

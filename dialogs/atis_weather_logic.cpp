@@ -18,10 +18,6 @@
 
 namespace {
 
-void ReportFailedSave(const char* what, const char* iniPath) {
-    ShowMessageBox("Error", "Could not save %s in %s.", what, iniPath ? iniPath : "");
-}
-
 // A line of the window's, or nothing when it cannot be formatted.
 template <typename Format>
 void SendFormatted(AtisWeatherOutlet& outlet, const char* kinds, Format format) {
@@ -75,8 +71,6 @@ std::string AtisWeatherLogic::OnFirstShow(const char* iniPath) {
 bool AtisWeatherLogic::SetThisAtis(const std::string& typed, const char* iniPath) {
     std::snprintf(g_szAtis, sizeof g_szAtis, "%s", AtisToProtocol(typed).c_str());
     const bool saved = SaveAtisSetting(iniPath);
-    if (!saved)
-        ReportFailedSave("the ATIS", iniPath);
     SendFormatted(m_outlet, "PA", [](char* out, size_t size) { return FormatAtisLine(out, size, g_szAtis); });
     m_outlet.PublishAtisOnNode();
     return saved;
@@ -109,13 +103,18 @@ bool AtisWeatherLogic::SetThisMetar(const std::string& typed) {
     return true;
 }
 
+bool AtisWeatherLogic::TakeRealMetar(int code, const std::string& report) {
+    if (code != kMetarOk)
+        return false;
+    SetManualOwnMetar(report);
+    return true;
+}
+
 // ---------------------------------------------------------------- clouds
 
 bool AtisWeatherLogic::SetCloudSubscription(bool on, const char* iniPath) {
     g_bSubscribeClouds = on ? 1 : 0;
     const bool saved = SaveCloudsSetting(iniPath, g_bSubscribeClouds.load());
-    if (!saved)
-        ReportFailedSave("the clouds setting", iniPath);
     SendFormatted(m_outlet, "P", [on](char* out, size_t size) { return FormatSubscribeCloudsLine(out, size, on); });
     return saved;
 }

@@ -9,11 +9,13 @@
 //   licence (g_bSkillLocalMetar).  Switched on, it is the own METAR in force
 //   ("Set this METAR": g_szOwnMetar, the METAR displays, "A2P_WEATHER" to
 //   every live pilot way); switched off, the pilots are told to go back to
-//   their own source.
+//   their own source.  "Fill with real METAR" makes the own station's
+//   fetched report the own METAR too, and offers it for editing.
 // - The clouds subscription: "A2P_SUBSCRIBE_CLOUDS" to every live pilot way
 //   and [WEATHER] "Clouds"; the cloud band's tops and base are held within
 //   1,000..25,000 ft.
-// A save that fails is reported in a box; what was set stays in force.
+// A save that fails is told by the configuration file's own rule
+// (common/config_writes.h); what was set stays in force.
 // UI thread.
 #pragma once
 
@@ -62,6 +64,11 @@ public:
     // METAR is switched on with it.  False, and nothing done, without the
     // licence.
     bool SetThisMetar(const std::string& typed);
+    // "Fill with real METAR" brought the own station's report (`code` of
+    // GetMetarText, net/metar_fetch.h): a report becomes the own METAR
+    // (the METAR displays show it; nothing is sent); true when the window's
+    // box is to show it.  Any other outcome changes nothing.
+    static bool TakeRealMetar(int code, const std::string& report);
 
     // The clouds check box was clicked.  False when the setting could not be
     // saved (the subscription is sent all the same).

@@ -242,13 +242,12 @@ void CMainSetupDlg::SaveAndHide() {
         m_callsign->setFocus();
         return;
     }
-    bool saved = ReadAndSaveSettings();
+    // A save that fails is told by the configuration file's own rule.
+    ReadAndSaveSettings();
     if (CNetworkSetup* network = NetworkSetup())
-        saved = network->SaveSettings() && saved;
+        network->SaveSettings();
     if (CSetupBehaviour* behaviour = BehaviourSetup())
-        saved = behaviour->SaveSettings() && saved;
-    if (!saved)
-        ReportSettingsNotSaved();
+        behaviour->SaveSettings();
     hide();
 }
 

@@ -150,10 +150,9 @@ void CNetworkSetup::OnShowWindow(bool shown) {
 }
 
 void CNetworkSetup::OnOK() {
-    bool saved = SaveSettings();
+    // A save that fails is told by the configuration file's own rule.
+    SaveSettings();
     if (auto* mainSetup = dynamic_cast<CMainSetupDlg*>(ToolWindowWidget(ToolWindow::MainSetup)))
-        saved = mainSetup->ReadAndSaveSettings() && saved;
-    if (!saved)
-        ReportSettingsNotSaved();
+        mainSetup->ReadAndSaveSettings();
     hide();
 }

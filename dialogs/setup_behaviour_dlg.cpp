@@ -207,8 +207,6 @@ void CSetupBehaviour::OnOK() {
     const BehaviourSetupLogic::OkResult result = m_logic.OnOK(Form(), g_szIniPath);
     m_fontSize->setText(QString::number(result.fontSize));
     m_trail->button(result.trail)->setChecked(true);
-    if (!result.saved)
-        ReportSettingsNotSaved();
     hide();
 }
 

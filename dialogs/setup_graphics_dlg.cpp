@@ -57,8 +57,7 @@ void CSetupGraphics::OnLayerCheckClicked() {
     std::vector<bool> checked;
     for (const QCheckBox* check : m_checks)
         checked.push_back(check->isChecked());
-    if (!m_logic.OnLayerCheckClicked(checked, g_szIniPath).saved)
-        ReportSettingsNotSaved();
+    m_logic.OnLayerCheckClicked(checked, g_szIniPath);
 }
 
 void CSetupGraphics::OnFineTuningsClicked() {

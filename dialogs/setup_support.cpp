@@ -57,11 +57,6 @@ RadarSettingsLock::~RadarSettingsLock() {
             m_radars[i]->m_csView.unlock();
 }
 
-void ReportSettingsNotSaved() {
-    ShowMessageBox("Error", "The settings could not be saved in %s.\r\nThey are in use until the program ends.",
-                   g_szIniPath);
-}
-
 QString FromLatin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 
 std::string ToLatin(const QString& text) { return text.toLatin1().toStdString(); }

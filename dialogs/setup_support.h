@@ -1,6 +1,7 @@
 // What the settings windows (main setup, network, behaviour, graphics)
-// share: writing settings the radars read, reporting a failed save, and
-// tooltips that follow the controller's Tooltips switch.
+// share: writing settings the radars read, and tooltips that follow the
+// controller's Tooltips switch.  (A save that fails is told to the
+// controller by the configuration file's own rule, common/config_writes.h.)
 #pragma once
 
 #include <QString>
@@ -44,10 +45,6 @@ public:
     void SetUseSectorFileColors(int radar, int on) override;
     void Post(int radar, uint32_t message) override;
 };
-
-// The configuration file could not be written: the controller is told in a
-// box titled "Error" (the settings stay in use for this run).
-void ReportSettingsNotSaved();
 
 // The settings' texts (Latin-1) as the controls show them, and back.
 QString FromLatin(const std::string& text);

@@ -123,6 +123,11 @@ void CToolWindow::showEvent(QShowEvent* event) {
         QDialog::showEvent(event);
         --m_nPlacing;
         LoadWindowPosition();
+        // From now on the window's place is its own: a dialog base that
+        // found none would place it again over its owner at every showing,
+        // with the frame the desktop reports by then (the first placement is
+        // made before the window has a frame), so it would move.
+        setAttribute(Qt::WA_Moved);
     } else {
         QDialog::showEvent(event);
     }

@@ -13,7 +13,8 @@
 //   <prefix>Left/Top/Right/Bottom, common/window_positions.h) is applied on
 //   the first showing, or the window is centred when one of the four values
 //   is 10000; every move and size change while visible and not minimised is
-//   written back;
+//   written back; after the first showing, showing the window again never
+//   moves it (with a place kept or not);
 // - a size rule (which edges size it, and its minimum) and a layout helper
 //   that grows one control with the window's height and moves others down;
 // - a handle for window messages posted to it from other threads

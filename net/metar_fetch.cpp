@@ -16,10 +16,6 @@ std::atomic<CThWeather*> g_pthOwnMetar{nullptr};
 
 namespace {
 
-// The station whose good report the own METAR holds (UI thread); empty
-// while it holds the default text or a report set by hand.
-std::string g_ownMetarStation;
-
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // --- The running workers ---------------------------------------------------------
@@ -248,18 +244,18 @@ void CThWeather::Run() {
 
 // --- Starters ----------------------------------------------------------------------
 
-void PublishOwnMetar(int code, const std::string& station, const std::string& report) {
+void PublishOwnMetar(int code, const std::string& report) {
     // A report the controller set by hand stays.
     if (g_bLocalMetarOn.load())
         return;
     if (code == kMetarOk) {
         SetSpacedOwnMetar(report);
-        g_ownMetarStation = station;
-    } else if (code == kMetarNoReport && g_ownMetarStation != station) {
-        // "No report" never replaces a good report of the same station.
+    } else if (code == kMetarNoReport) {
+        // The station has no report now: an older one must not pass for
+        // the current weather.
         WriteOwnMetar(kMetarDefaultText);
-        g_ownMetarStation.clear();
     } else {
+        // The server or the transfer failed: the last good report stays.
         return;
     }
     UpdateMetarDisplays(g_szOwnMetar);
@@ -267,7 +263,6 @@ void PublishOwnMetar(int code, const std::string& station, const std::string& re
 
 void SetManualOwnMetar(const std::string& report) {
     SetSpacedOwnMetar(report);
-    g_ownMetarStation.clear();
     UpdateMetarDisplays(g_szOwnMetar);
 }
 
@@ -275,8 +270,8 @@ bool StartOwnMetarFetch() {
     if (g_bLocalMetarOn.load())
         return true;
     CThWeather::Hooks hooks;
-    hooks.ownReport = [](int code, const std::string& station, const std::string& report) {
-        platform::RunOnUiThread([code, station, report] { PublishOwnMetar(code, station, report); });
+    hooks.ownReport = [](int code, const std::string&, const std::string& report) {
+        platform::RunOnUiThread([code, report] { PublishOwnMetar(code, report); });
     };
     auto worker = std::make_unique<CThWeather>(CThWeather::kOwnStation, CurrentMetarSource(), std::move(hooks));
     worker->m_szStation = g_szWeatherStation;

@@ -160,10 +160,11 @@ private:
 // The own station's fetch; false when the worker could not start.  Skipped
 // (true) while the manual local METAR is on.  The result comes back to the
 // UI thread: a report becomes g_szOwnMetar (with kOwnMetarSpacing blanks)
-// and goes to the METAR displays; "no report" shows kMetarDefaultText
-// unless the own METAR already holds a good report of that same station; a
-// failed download changes nothing; nothing is changed while the manual
-// local METAR is on.
+// and goes to the METAR displays; "no report" (the station has none now)
+// makes kMetarDefaultText the own METAR, so an older report never passes
+// for the current one; a failed download (server or transfer down) keeps
+// the last good report; nothing is changed while the manual local METAR is
+// on.
 bool StartOwnMetarFetch();
 
 // The reports of a list; each one fetched goes to `addLine` on the worker's
@@ -199,8 +200,8 @@ void NewMetarsRequest();
 bool FetchMetarAsync(const char* icao, std::function<void(int code, const std::string& report)> done);
 
 // The own METAR's publication on the UI thread (StartOwnMetarFetch's
-// result); exposed for tests.
-void PublishOwnMetar(int code, const std::string& station, const std::string& report);
+// result, the code of GetMetarText and its report); exposed for tests.
+void PublishOwnMetar(int code, const std::string& report);
 
 // The own METAR the controller set by hand (the manual local METAR): the
 // report, cut so that the kOwnMetarSpacing blanks still fit, and the blanks

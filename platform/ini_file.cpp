@@ -322,25 +322,29 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
 }
 
 bool IniFile::WriteStrings(const IniWrite* writes, size_t count) const {
+    return Write(writes, count) != IniWriteResult::Failed;
+}
+
+IniWriteResult IniFile::Write(const IniWrite* writes, size_t count) const {
     if (!writes && count > 0)
-        return false;
+        return IniWriteResult::Failed;
     for (size_t i = 0; i < count; ++i)
         if (RefusedWrite(writes[i]))
-            return false;
+            return IniWriteResult::Failed;
 
     std::lock_guard<std::mutex> lock(g_writeMutex);
     std::string data;
     // A file that exists but cannot be read is never replaced by one that
     // holds only the new keys.
     if (!ReadWholeFile(path_, &data) && errno != ENOENT)
-        return false;
+        return IniWriteResult::Failed;
     std::string updated = data;
     for (size_t i = 0; i < count; ++i)
         updated = ApplyWrite(updated, writes[i]);
 
     if (updated == data && ::access(path_.c_str(), F_OK) == 0)
-        return true;
-    return ReplaceFileAtomically(path_, updated);
+        return IniWriteResult::Unchanged;
+    return ReplaceFileAtomically(path_, updated) ? IniWriteResult::Written : IniWriteResult::Failed;
 }
 
 }  // namespace platform

@@ -55,6 +55,10 @@ struct IniWrite {
     const char* value;
 };
 
+// What a write did: the file replaced, left as it was because it already
+// held every value, or not written (refused or failed; the file unchanged).
+enum class IniWriteResult { Written, Unchanged, Failed };
+
 class IniFile {
 public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -85,6 +89,8 @@ public:
     // when the file holds all of them afterwards; false, with the file
     // unchanged, when any of them is refused or the write failed.
     bool WriteStrings(const IniWrite* writes, size_t count) const;
+    // The same, telling a write from one that had nothing to change.
+    IniWriteResult Write(const IniWrite* writes, size_t count) const;
 
 private:
     std::string path_;

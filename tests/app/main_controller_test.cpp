@@ -15,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/recording_way.h"
 #include "support/environment_support.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -445,4 +448,113 @@ TEST_F(MainControllerTest, QuittingWithTheTimerTakesTwoSeconds) {
     RunSeconds(1);
     EXPECT_EQ(ui.destroyed, 1);
     EXPECT_EQ(ui.quitCode, 0);
+}
+
+TEST_F(MainControllerTest, AnOldHubStillRunningIsClosedAndTheContactStepComesBackFiveSecondsLater) {
+    std::snprintf(g_szConnectWebSite, sizeof g_szConnectWebSite, "%s", "web.example");
+    std::vector<uint32_t> contacts;
+    env.startWebPageClient = [this, &contacts] {
+        contacts.push_back(controller->Seconds());
+        return true;
+    };
+    Make();
+    RunSeconds(3);
+    testsupport::RecordingWay old(kWayHub, true);
+    g_pzelHub = &old;
+    g_bRadarOn = 1;
+    // The hub-start step of the cycle finds the old hub.
+    g_wHubStartCountdown = 1;
+    RunSeconds(1);
+    const uint32_t found = controller->Seconds();
+    EXPECT_NE(log.text_.find("\nOld hub thread still running, Killing this thread..."), std::string::npos);
+    EXPECT_EQ(g_pzelHub.load(), &old) << "no second hub beside the old one";
+    EXPECT_TRUE(contacts.empty());
+    RunSeconds(6);
+    EXPECT_EQ(contacts, std::vector<uint32_t>{found + 5});
+    EXPECT_EQ(g_pzelHub.load(), &old);
+    g_pzelHub = nullptr;
+}
+
+TEST_F(MainControllerTest, AnOldNodeStillRunningIsClosedAndTheNodeIsMadeTenSecondsLater) {
+    struct Case {
+        const char* name;
+        int closing;
+        bool logged;
+    } cases[] = {{"running", 0, true}, {"closing", 1, false}};
+    for (const Case& c : cases) {
+        Make();
+        testsupport::RecordingWay old(kWayNode, true);
+        g_prurUzez = &old;
+        g_bClosing = c.closing;
+        g_wNodeCreateCountdown = 0;
+        log.text_.clear();
+        EXPECT_TRUE(controller->HandlePostedMessage(platform::Message{msg::WM_CREATE_NODE, 0, 0})) << c.name;
+        EXPECT_EQ(log.text_.find("\nOld node thread still running, Killing this thread...") != std::string::npos,
+                  c.logged)
+            << c.name;
+        EXPECT_EQ(g_prurUzez.load(), &old) << c.name << ": no second node beside the old one";
+        EXPECT_EQ(g_wNodeCreateCountdown.load(), 10) << c.name;
+        EXPECT_EQ(old.State(), kStateIdle) << c.name << ": the old node is given no new job";
+        g_prurUzez = nullptr;
+        g_bClosing = 0;
+        g_wNodeCreateCountdown = 0;
+        delete controller;
+        controller = nullptr;
+    }
+}
+
+TEST_F(MainControllerTest, DetachingClearsTheKeepAliveFlagOfEveryLiveWay) {
+    // Ways of every kind along the table; only in-use, connected ways are
+    // told, and a regular keep-alive round changes no flag.
+    struct WayCase {
+        int way;
+        char kind;
+        bool inUse;
+        bool connected;
+        int flagAfterDetach;
+    } ways[] = {
+        {0, 'P', true, true, 0},   {3, 'A', true, true, 0},    {7, 'P', true, false, 1},
+        {42, 'P', false, true, 1}, {100, 'A', true, true, 0}, {149, 'P', true, true, 0},
+    };
+    const struct {
+        const char* name;
+        std::function<void(MainController&)> detach;
+    } paths[] = {
+        {"CONNECT while on", [](MainController& c) { c.OnConnectToggle(); }},
+        {"the radar closed", [](MainController& c) {
+             c.HandlePostedMessage(platform::Message{msg::WM_CLOSE_RADAR, 0, 0});
+         }},
+    };
+    for (const auto& path : paths) {
+        Make();
+        std::vector<std::unique_ptr<testsupport::RecordingWay>> made;
+        for (const WayCase& w : ways) {
+            made.push_back(std::make_unique<testsupport::RecordingWay>(w.way, w.connected));
+            made.back()->SetKeepAliveFlag(1);
+            g_peerTable[w.way].connection = made.back().get();
+            g_peerTable[w.way].kind = w.kind;
+            std::snprintf(g_peerTable[w.way].callsign, sizeof g_peerTable[w.way].callsign, "%s",
+                          w.inUse ? "WAY" : "");
+        }
+        testsupport::RecordingWay node(kWayNode, true);
+        node.SetKeepAliveFlag(1);
+        g_prurUzez = &node;
+        g_bRadarOn = 1;
+
+        controller->SendKeepAliveToAll(0);
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->KeepAliveFlag(), 1) << path.name << ": way " << ways[i].way;
+
+        path.detach(*controller);
+        EXPECT_EQ(g_bRadarOn.load(), 0) << path.name;
+        EXPECT_EQ(node.KeepAliveFlag(), 0) << path.name;
+        EXPECT_EQ(node.State(), kStateDetachOrKeepAlive) << path.name;
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(made[i]->KeepAliveFlag(), ways[i].flagAfterDetach) << path.name << ": way " << ways[i].way;
+
+        g_prurUzez = nullptr;
+        ClearPeerTable();
+        delete controller;
+        controller = nullptr;
+    }
 }

@@ -1,8 +1,10 @@
 // The main window and the application object's keys, offscreen.
 #include "common/config.h"
+#include "common/config_writes.h"
 #include "app/main_dialog.h"
 #include "app/quillantero_app.h"
 #include "app/tool_windows.h"
+#include "dialogs/tool_window_switch.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"
 #include "common/diagnostics.h"
@@ -15,6 +17,8 @@
 #include "controls/shade_button_st.h"
 #include "controls/sys_colours.h"
 #include "platform/dc.h"
+#include "support/config_write_support.h"
+#include "support/screenshot_support.h"
 #include "support/test_output.h"
 #include "platform/key_state.h"
 #include "platform/message_thread.h"
@@ -430,6 +434,65 @@ TEST_F(MainDialogTest, FirstShowPlacesTheWindowAtItsSavedPosition) {
     CQuillanteroDlg second;
     ASSERT_TRUE(second.Create());
     EXPECT_EQ(second.geometry(), QRect(50, 60, width, 300));
+}
+
+TEST_F(MainDialogTest, AtStartTheMainWindowEndsInFrontOfTheViewsItShows) {
+    // Which window the window system made active, in order.  A window shown
+    // without taking the keyboard (the palette) is left out: the offscreen
+    // platform activates it all the same, a desktop does not.
+    struct ActivationLog : QObject {
+        std::vector<QObject*> activated;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+                auto* window = static_cast<QWidget*>(watched);
+                if (window->isWindow() && !window->testAttribute(Qt::WA_ShowWithoutActivating))
+                    activated.push_back(watched);
+            }
+            return false;
+        }
+    } log;
+    qApp->installEventFilter(&log);
+    QWidget* view = ToolWindowWidget(ToolWindow::MainView);
+    QWidget* palette = ToolWindowWidget(ToolWindow::Controls);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(palette, nullptr);
+    dlg_->LoadViewPositions();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(palette));
+    // Whatever the showing of the others brings (the window system's events
+    // still queued taken in too): the main window is the last one made
+    // active, and stays so.
+    QApplication::processEvents();
+    qApp->removeEventFilter(&log);
+    ASSERT_FALSE(log.activated.empty());
+    EXPECT_EQ(log.activated.back(), dlg_);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(palette->isVisible());
+    testsupport::SaveScreenshot(dlg_, "main-window-in-front-at-start");
+}
+
+TEST_F(MainDialogTest, AConfigurationFileThatCannotBeWrittenIsToldInTheNewLog) {
+    // The first save of the run is the window's own place, when it is first
+    // shown: what it tells stays in the log, which starts empty before it.
+    testsupport::ResetConfigWriteReport();
+    const std::string nowhere = dir_.path().toStdString() + "/missing/Quillantero.ini";
+    char ini[sizeof g_szIniPath];
+    std::snprintf(ini, sizeof ini, "%s", g_szIniPath);
+    std::snprintf(g_szIniPath, sizeof g_szIniPath, "%s", nowhere.c_str());
+    {
+        CQuillanteroDlg second;
+        ASSERT_TRUE(second.Create());
+        char told[1024];
+        std::snprintf(told, sizeof told, kConfigNotWrittenText, nowhere.c_str());
+        EXPECT_TRUE(second.LogControl()->toPlainText().contains(QString::fromUtf8(told)))
+            << second.LogControl()->toPlainText().toStdString();
+        second.move(second.pos() + QPoint(10, 10));
+        EXPECT_EQ(second.LogControl()->toPlainText().count(QStringLiteral("could not be written")), 1);
+    }
+    std::snprintf(g_szIniPath, sizeof g_szIniPath, "%s", ini);
+    g_pMainDlg = dlg_;
+    g_pLogDlg = dlg_;
+    SetMainLogSink(dlg_);
 }
 
 // ---------------------------------------------------------------- Escape

@@ -1,9 +1,13 @@
 #include "common/config.h"
 
+#include "common/config_writes.h"
+#include "common/main_log.h"
 #include "common/settings.h"
 #include "platform/ini_file.h"
 #include "common/display_switches.h"
+#include "support/config_write_support.h"
 #include "support/file_support.h"
+#include "support/recording_main_log.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -670,6 +675,47 @@ TEST_F(ConfigTest, AGroupIsSavedWholeOrNotAtAll) {
     EXPECT_TRUE(SaveMainSetupSettings(Path()));
     EXPECT_EQ(Get("GENERAL", "FreqHi"), "130");
     EXPECT_EQ(Get("WEATHER", "path"), "/metar");
+}
+
+TEST_F(ConfigTest, AFileThatCannotBeWrittenIsToldOnceUntilAWriteSucceeds) {
+    // Every writer of the file, groups and window positions alike, keeps
+    // one rule: the first failure of a run is told in the main log, the
+    // next ones are not until a write succeeds again.
+    testsupport::ResetConfigWriteReport();
+    testsupport::RecordingMainLog log;
+    const std::string nowhere = dir_ + "/missing/Quillantero.ini";
+    const char* bad = nowhere.c_str();
+    // The file already holds the clock's place: saving it again changes
+    // nothing, which is neither a success nor a failure.
+    WriteRaw("[WINDOWS]\r\nClockDlgPositionLeft=1\r\nClockDlgPositionTop=2\r\n"
+             "ClockDlgPositionRight=3\r\nClockDlgPositionBottom=4\r\n");
+    struct Step {
+        const char* name;
+        std::function<bool()> save;
+        bool saved;
+        size_t toldSoFar;
+    } steps[] = {
+        {"a group fails", [&] { return SaveGraphicsSettings(bad); }, false, 1},
+        {"another group fails", [&] { return SaveMainSetupSettings(bad); }, false, 1},
+        {"a window's place fails", [&] { return SaveWindowPosition(bad, kPilotsPrefix, {1, 2, 3, 4}); }, false, 1},
+        {"the views' places fail", [&] { return SaveViewPositions(bad, {true, true, false, {1, 2, 3, 4}}, {}); },
+         true, 1},
+        {"a write that changes nothing", [&] { return SaveWindowPosition(Path(), kClockPrefix, {1, 2, 3, 4}); },
+         true, 1},
+        {"a group fails after it", [&] { return SaveAtisSetting(bad); }, false, 1},
+        {"a write succeeds", [&] { return SaveWindowPosition(Path(), kClockPrefix, {5, 6, 7, 8}); }, true, 1},
+        {"a click fails again", [&] { return SaveCloudsSetting(bad, 1); }, false, 2},
+        {"and again", [&] { return SaveBehaviourSettings(bad); }, false, 2},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.save(), step.saved) << step.name;
+        EXPECT_EQ(log.pieces.size(), step.toldSoFar) << step.name;
+    }
+    char told[1024];
+    std::snprintf(told, sizeof told, kConfigNotWrittenText, bad);
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), (std::vector<std::string>{told, told}));
+    for (const auto& piece : log.pieces)
+        EXPECT_TRUE(piece.newLine) << "a line of its own";
 }
 
 TEST_F(ConfigTest, EveryGroupRoundTripsThroughAFileWithCommentsAndForeignKeys) {

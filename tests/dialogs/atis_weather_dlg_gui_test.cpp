@@ -140,7 +140,7 @@ TEST_F(AtisWeatherDlgTest, TheManualMetarSwitchIsUsableOnlyWithTheLicence) {
     EXPECT_FALSE(dlg_.MetarBox()->isVisible());
 }
 
-TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndKeepsTheBoxOnAFailure) {
+TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndTheReportBecomesTheOwnMetar) {
     FtpStub stub;
     stub.AddFile(std::string(kStations) + "/QQTA.TXT", "2022/09/06 18:00\nQQTA 061800Z 27010KT CAVOK 20/10 Q1015\n");
     std::snprintf(g_szFtpServer, sizeof g_szFtpServer, "%s", stub.Server().c_str());
@@ -151,25 +151,32 @@ TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndKeepsTheBox
     QTest::mouseClick(dlg_.LocalMetarBox(), Qt::LeftButton);
     QAbstractButton* fill = Button(CAtisWeatherDlg::kIdFillMetar);
     dlg_.MetarBox()->setPlainText(QStringLiteral("typed"));
-    const std::string ownBefore = g_szOwnMetar;
+    const std::string real = "QQTA 061800Z 27010KT CAVOK 20/10 Q1015";
+    const std::string own = real + std::string(11, ' ');
 
+    // The report fetched becomes the own METAR (the displays show it); a
+    // failed fetch changes neither the box nor the own METAR.
     struct Case {
         const char* station;
         const char* box;
+        std::vector<std::string> displays;
     } cases[] = {
-        {"QQTA", "QQTA 061800Z 27010KT CAVOK 20/10 Q1015"},
-        {"ZZZZ", "QQTA 061800Z 27010KT CAVOK 20/10 Q1015"},  // no file: the box stays
+        {"QQTA", real.c_str(), {"metar " + own}},
+        {"ZZZZ", real.c_str(), {}},  // no file: the box stays
     };
     for (const Case& c : cases) {
         std::snprintf(g_szWeatherStation, sizeof g_szWeatherStation, "%s", c.station);
+        displays_.calls.clear();
         const int before = stub.Connections();
         fill->click();
         EXPECT_FALSE(fill->isEnabled()) << c.station << ": the button rests while the report comes";
         ASSERT_TRUE(QTest::qWaitFor([&] { return fill->isEnabled(); }, 20000)) << c.station;
         EXPECT_EQ(stub.Connections(), before + 1) << c.station;
         EXPECT_EQ(dlg_.MetarBox()->toPlainText().toStdString(), c.box) << c.station;
+        EXPECT_EQ(g_szOwnMetar, own) << c.station;
+        EXPECT_EQ(OwnMetarCopy(), own) << c.station;
+        EXPECT_EQ(displays_.calls, c.displays) << c.station;
     }
-    EXPECT_EQ(g_szOwnMetar, ownBefore) << "only Set this METAR changes the report in force";
 }
 
 TEST_F(AtisWeatherDlgTest, TheCloudBandShowsOnEveryShowingAndItsBoxesAreClampedWhenLeft) {

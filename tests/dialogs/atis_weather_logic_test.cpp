@@ -3,7 +3,9 @@
 // the texts must fit, the cloud band's clamps, and a save that fails.
 #include "dialogs/atis_weather_logic.h"
 
+#include "common/config_writes.h"
 #include "common/display_helpers.h"
+#include "common/main_log.h"
 #include "common/settings.h"
 #include "net/line_state.h"
 #include "net/net_state.h"
@@ -14,8 +16,11 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/recording_way.h"
+#include "support/config_write_support.h"
+#include "support/recording_main_log.h"
 #include "support/recording_messaging_sink.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -120,18 +125,20 @@ TEST_F(AtisWeatherLogicTest, SettingTheAtisSavesItSendsItToPilotsAndControllersA
     EXPECT_EQ(logic_.OnFirstShow(ini_.c_str()), "Info A\nQNH 1013");
 }
 
-TEST_F(AtisWeatherLogicTest, ASaveThatFailsIsReportedAndWhatWasSetStaysInForce) {
+TEST_F(AtisWeatherLogicTest, ASaveThatFailsIsToldOnceAndWhatWasSetStaysInForce) {
+    testsupport::ResetConfigWriteReport();
+    testsupport::RecordingMainLog log;
     const std::string nowhere = dir_ + "/missing/Quillantero.ini";
     EXPECT_FALSE(logic_.SetThisAtis("Info B", nowhere.c_str()));
     EXPECT_STREQ(g_szAtis, "Info B");
     EXPECT_EQ(outlet_.sent, (std::vector<std::string>{"PA A2X_ATIS:D:QQTA_APP:Info B", "node"}));
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0], "Error: Could not save the ATIS in " + nowhere + ".");
 
     EXPECT_FALSE(logic_.SetCloudSubscription(true, nowhere.c_str()));
     EXPECT_EQ(g_bSubscribeClouds.load(), 1);
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[1], "Error: Could not save the clouds setting in " + nowhere + ".");
+    EXPECT_TRUE(boxes_.empty());
+    char told[1024];
+    std::snprintf(told, sizeof told, kConfigNotWrittenText, nowhere.c_str());
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), std::vector<std::string>{told});
 }
 
 TEST_F(AtisWeatherLogicTest, WithoutTheLocalMetarLicenceNothingIsSentAndNothingChanges) {

@@ -5,13 +5,18 @@
 #include "dialogs/main_setup_dlg.h"
 
 #include "common/config.h"
+#include "common/config_writes.h"
+#include "common/main_log.h"
 #include "common/display_helpers.h"
 #include "common/program_state.h"
 #include "common/settings.h"
 #include "dialogs/tool_window_switch.h"
+#include "platform/window_message.h"
 #include "radar/own_position.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +25,13 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/setup_test_support.h"
+#include "support/config_write_support.h"
+#include "support/recording_main_log.h"
 #include "support/screenshot_support.h"
 
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,12 +182,17 @@ TEST_F(MainSetupDlgTest, TheTooltipsBoxSavesAndHides) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), "GENERAL/ShowToolTips=N"), keys.end());
 }
 
-TEST_F(MainSetupDlgTest, AFailedSaveIsReported) {
+TEST_F(MainSetupDlgTest, AFailedSaveIsToldInTheMainLog) {
+    testsupport::ResetConfigWriteReport();
+    testsupport::RecordingMainLog log;
     ShowActive();
     ini_.MakeUnwritable();
     qobject_cast<QAbstractButton*>(dlg_.Control(CMainSetupDlg::kIdSave))->click();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].rfind("Error|The settings could not be saved in ", 0), 0u) << boxes_[0];
+    EXPECT_FALSE(dlg_.isVisible());
+    EXPECT_TRUE(boxes_.empty());
+    char told[1024];
+    std::snprintf(told, sizeof told, kConfigNotWrittenText, g_szIniPath);
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), std::vector<std::string>{told});
 }
 
 TEST_F(MainSetupDlgTest, ObserverModeShowsInTheCallsign) {
@@ -218,6 +233,67 @@ TEST_F(MainSetupDlgTest, ASectorWithoutFacilityTakesTheCallsignTypedHere) {
     EXPECT_STREQ(g_szPositionSuffix, "APP");
     EXPECT_EQ(g_wRangeNm, 60);
     EXPECT_EQ(g_nCeilingFt, 35000);
+}
+
+// A window that writes its name down each time it is shown.
+class ShowRecorder : public QWidget {
+public:
+    ShowRecorder(std::string name, std::vector<std::string>* shown)
+        : QWidget(nullptr, Qt::Window), name_(std::move(name)), shown_(shown) {
+        resize(200, 100);
+        move(3, 5);
+    }
+    void setVisible(bool visible) override {
+        if (visible)
+            shown_->push_back(name_);
+        QWidget::setVisible(visible);
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>* shown_;
+};
+
+TEST_F(MainSetupDlgTest, CenterWindowsShowsAndCentresTheWindowsInTheirOrder) {
+    static std::vector<std::string> shown;
+    static std::map<ToolWindow, std::unique_ptr<ShowRecorder>> windows;
+    shown.clear();
+    windows.clear();
+    const std::pair<ToolWindow, const char*> named[] = {
+        {ToolWindow::Atc, "controllers"},      {ToolWindow::Clock, "clock"},
+        {ToolWindow::DescentView1, "descent 1"}, {ToolWindow::DescentView2, "descent 2"},
+        {ToolWindow::FlightStrip, "strips"},   {ToolWindow::MainSetup, "main setup"},
+        {ToolWindow::Pilots, "pilots"},        {ToolWindow::MainView, "main view"},
+        {ToolWindow::SecondView, "second view"}, {ToolWindow::Transmission, "messaging"},
+        {ToolWindow::Metars, "metars"},        {ToolWindow::Help, "help"},
+    };
+    for (const auto& [window, name] : named)
+        windows[window] = std::make_unique<ShowRecorder>(name, &shown);
+    SetToolWindowLookup([](ToolWindow w) -> QWidget* {
+        auto it = windows.find(w);
+        return it == windows.end() ? nullptr : it->second.get();
+    });
+    ShowRecorder mainWindow("main window", &shown);
+    const platform::WindowHandle handle = platform::RegisterWindow(&mainWindow);
+    const platform::WindowHandle mainBefore = g_hMainWindow.load();
+    g_hMainWindow = handle;
+
+    qobject_cast<QAbstractButton*>(dlg_.Control(CMainSetupDlg::kIdCenterWindows))->click();
+    EXPECT_EQ(shown, (std::vector<std::string>{"main window", "controllers", "clock", "descent 1", "descent 2",
+                                               "strips", "main setup", "pilots", "main view", "second view",
+                                               "messaging"}));
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_EQ(mainWindow.geometry().center(), centre);
+    for (const auto& [window, recorder] : windows) {
+        if (recorder->isVisible()) {
+            EXPECT_EQ(recorder->geometry().center(), centre) << static_cast<int>(window);
+        }
+    }
+
+    g_hMainWindow = mainBefore;
+    platform::UnregisterWindow(handle);
+    SetToolWindowLookup(nullptr);
+    windows.clear();
 }
 
 TEST_F(MainSetupDlgTest, ButtonsShowAndHideTheOtherWindows) {

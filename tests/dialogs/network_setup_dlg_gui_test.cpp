@@ -3,7 +3,9 @@
 // entries in their stored form (a port above 65,535 as 55004).
 #include "dialogs/network_setup_dlg.h"
 
+#include "common/config_writes.h"
 #include "common/display_helpers.h"
+#include "common/main_log.h"
 #include "common/settings.h"
 
 #include <QAbstractButton>
@@ -13,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/setup_test_support.h"
+#include "support/config_write_support.h"
+#include "support/recording_main_log.h"
 #include "support/screenshot_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,11 +101,16 @@ TEST_F(NetworkSetupTest, ADirectHubHidesThePagePathAndIsSavedWithSemicolons) {
     EXPECT_TRUE(boxes_.empty());
 }
 
-TEST_F(NetworkSetupTest, AFailedSaveIsReported) {
+TEST_F(NetworkSetupTest, AFailedSaveIsToldInTheMainLog) {
+    testsupport::ResetConfigWriteReport();
+    testsupport::RecordingMainLog log;
     dlg_.show();
     ini_.MakeUnwritable();
     QTest::keyClick(Edit(CNetworkSetup::kIdVoice), Qt::Key_Return);
-    EXPECT_EQ(boxes_, std::vector<std::string>{"Error"});
+    EXPECT_TRUE(boxes_.empty());
+    char told[1024];
+    std::snprintf(told, sizeof told, kConfigNotWrittenText, g_szIniPath);
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), std::vector<std::string>{told});
     EXPECT_FALSE(dlg_.isVisible());
 }
 

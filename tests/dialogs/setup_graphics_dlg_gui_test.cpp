@@ -4,6 +4,8 @@
 #include "dialogs/setup_graphics_dlg.h"
 
 #include "common/config.h"
+#include "common/config_writes.h"
+#include "common/main_log.h"
 #include "common/display_helpers.h"
 #include "common/display_switches.h"
 #include "common/messages.h"
@@ -15,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/setup_test_support.h"
+#include "support/config_write_support.h"
+#include "support/recording_main_log.h"
 #include "support/screenshot_support.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,10 +75,30 @@ TEST_F(SetupGraphicsTest, AClickIsSavedAtOnceAndToldToTheRadars) {
     EXPECT_EQ(radars_.calls, (std::vector<std::string>{"0 " + std::to_string(msg::WM_RADAR_RELOAD_LAYERS),
                                                       "1 " + std::to_string(msg::WM_RADAR_RELOAD_LAYERS)}));
     EXPECT_TRUE(boxes_.empty());
+}
 
+TEST_F(SetupGraphicsTest, AFileThatCannotBeWrittenIsToldOnceNotOnEveryClick) {
+    testsupport::ResetConfigWriteReport();
+    testsupport::RecordingMainLog log;
+    dlg_.show();
+    ini_.MakeUnwritable();
+    for (int click = 0; click < 3; ++click)
+        Check(5002)->click();
+    EXPECT_EQ(g_bDisplayNDB, 0) << "the switch is in use all the same";
+    EXPECT_TRUE(boxes_.empty());
+    char told[1024];
+    std::snprintf(told, sizeof told, kConfigNotWrittenText, g_szIniPath);
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), std::vector<std::string>{told});
+
+    // Written again, then lost again: told again, once.
+    std::snprintf(g_szIniPath, sizeof g_szIniPath, "%s", ini_.Path());
+    Check(5002)->click();
+    EXPECT_EQ(log.pieces.size(), 1u);
     ini_.MakeUnwritable();
     Check(5002)->click();
-    EXPECT_EQ(boxes_, std::vector<std::string>{"Error"});
+    Check(5002)->click();
+    EXPECT_EQ(log.BoldTexts(logcolour::kRed), (std::vector<std::string>{told, told}));
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(SetupGraphicsTest, FineTuningsShowsAndHidesTheSectorElementWindow) {

@@ -20,7 +20,10 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "support/screenshot_support.h"
+
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -78,6 +81,12 @@ protected:
     }
     QTemporaryDir dir_;
 };
+
+// "x,y wxh", for messages that can be read.
+std::string RectText(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
 
 QColor Colour(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -182,6 +191,47 @@ TEST_F(ToolWindowTest, AWindowWithoutPrefixKeepsNoPlace) {
     w.setGeometry(120, 130, 300, 200);
     EXPECT_FALSE(w.SaveWindowPosition());
     EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(g_szIniPath)));
+}
+
+TEST_F(ToolWindowTest, ShowingAWindowAgainNeverMovesIt) {
+    // The owner is on the screen, as the main window is, with the frame the
+    // window system reports.
+    QDialog owner;
+    owner.setGeometry(200, 150, 640, 300);
+    Show(&owner);
+    ASSERT_NE(owner.frameGeometry(), owner.geometry()) << "the platform reports frames";
+    SaveWindowPosition(g_szIniPath, "SavedDlgPosition", {40, 50, 340, 250});
+    struct Case {
+        const char* name;
+        const char* prefix;
+    } cases[] = {
+        {"a window that keeps no place", nullptr},
+        {"a window with nothing saved", "UnsavedDlgPosition"},
+        {"a window with a saved place", "SavedDlgPosition"},
+    };
+    for (const Case& c : cases) {
+        TestWindow w(c.prefix);
+        ASSERT_TRUE(w.Create(&owner));
+        Show(&w);
+        const QRect first = w.geometry();
+        const QRect firstFrame = w.frameGeometry();
+        if (c.prefix && std::string(c.prefix) == "SavedDlgPosition") {
+            EXPECT_EQ(first, QRect(40, 50, 300, 200)) << c.name;
+        }
+        for (int again = 0; again < 3; ++again) {
+            w.hide();
+            // Whatever the window's first place was made from (its owner
+            // among others) has moved meanwhile.
+            owner.move(owner.pos() + QPoint(37, 23));
+            Show(&w);
+            EXPECT_EQ(RectText(w.geometry()), RectText(first)) << c.name << ", showing " << again + 2;
+            EXPECT_EQ(RectText(w.frameGeometry()), RectText(firstFrame)) << c.name << ", showing " << again + 2;
+        }
+        if (c.prefix) {
+            EXPECT_EQ(Saved(c.prefix), first) << c.name;
+        }
+        testsupport::SaveScreenshot(&w, "tool-window-shown-again");
+    }
 }
 
 TEST_F(ToolWindowTest, OnlyTheBottomEdgeSizesAHeightWindow) {

@@ -147,41 +147,52 @@ class OwnMetarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_bLocalMetarOn = 0;
-        PublishOwnMetar(kMetarNoReport, "", "");  // back to the default text
+        PublishOwnMetar(kMetarNoReport, kMetarDefaultText);  // back to the default text
         SetMessagingSink(&displays);
         displays.calls.clear();
     }
     void TearDown() override {
         SetMessagingSink(nullptr);
         g_bLocalMetarOn = 0;
-        PublishOwnMetar(kMetarNoReport, "", "");
+        PublishOwnMetar(kMetarNoReport, kMetarDefaultText);
     }
     testsupport::RecordingMessagingSink displays;
 };
 
-TEST_F(OwnMetarTest, AGoodReportIsNeverReplacedByAFailedFetch) {
+TEST_F(OwnMetarTest, NoReportShowsTheDefaultTextAndOnlyAFailedFetchKeepsTheLastReport) {
     const std::string spaced = "QQTA 011200Z 27012KT" + std::string(11, ' ');
+    const std::string shown = std::string("metar ") + kMetarDefaultText;
     EXPECT_STREQ(g_szOwnMetar, kMetarDefaultText);
-    PublishOwnMetar(kMetarOk, "QQTA", "QQTA 011200Z 27012KT");
-    EXPECT_EQ(g_szOwnMetar, spaced);
-    // A download that failed, and "no report" from the same station, keep it.
-    PublishOwnMetar(kMetarDownloadFailed, "QQTA", "");
-    PublishOwnMetar(kMetarNoReport, "QQTA", kMetarDefaultText);
-    EXPECT_EQ(g_szOwnMetar, spaced);
-    EXPECT_EQ(displays.calls, (std::vector<std::string>{"metar " + spaced}));
-    // Another station without a report: the old station's report goes.
-    PublishOwnMetar(kMetarNoReport, "LFPG", kMetarDefaultText);
-    EXPECT_STREQ(g_szOwnMetar, kMetarDefaultText);
-    EXPECT_EQ(displays.calls.back(), std::string("metar ") + kMetarDefaultText);
+    // Each outcome of a fetch after a good report of the station.
+    struct Case {
+        const char* name;
+        int code;
+        const char* report;
+        std::string own;                  // the own METAR afterwards
+        std::vector<std::string> calls;   // what the displays were given
+    } cases[] = {
+        {"download failed (server or transfer down)", kMetarDownloadFailed, "", spaced, {}},
+        {"no station asked", kMetarBadArguments, "", spaced, {}},
+        {"the program closing", kMetarClosingAfter, "", spaced, {}},
+        {"the station has no report now", kMetarNoReport, kMetarDefaultText, kMetarDefaultText, {shown}},
+    };
+    for (const Case& c : cases) {
+        PublishOwnMetar(kMetarOk, "QQTA 011200Z 27012KT");
+        ASSERT_EQ(g_szOwnMetar, spaced) << c.name;
+        displays.calls.clear();
+        PublishOwnMetar(c.code, c.report);
+        EXPECT_EQ(g_szOwnMetar, c.own) << c.name;
+        EXPECT_EQ(displays.calls, c.calls) << c.name;
+    }
     // The manual METAR in force: nothing the fetcher brings replaces it.
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", "QQTA MANUAL");
     g_bLocalMetarOn = 1;
-    PublishOwnMetar(kMetarOk, "QQTA", "QQTA 011230Z");
-    PublishOwnMetar(kMetarNoReport, "LFPG", kMetarDefaultText);
+    PublishOwnMetar(kMetarOk, "QQTA 011230Z");
+    PublishOwnMetar(kMetarNoReport, kMetarDefaultText);
     EXPECT_STREQ(g_szOwnMetar, "QQTA MANUAL");
     // A report of the longest length still ends with its blanks.
     g_bLocalMetarOn = 0;
-    PublishOwnMetar(kMetarOk, "QQTA", std::string(4095, 'Q'));
+    PublishOwnMetar(kMetarOk, std::string(4095, 'Q'));
     EXPECT_EQ(std::string(g_szOwnMetar).size(), sizeof g_szOwnMetar - 1);
     EXPECT_EQ(std::string(g_szOwnMetar).substr(sizeof g_szOwnMetar - 1 - kOwnMetarSpacing),
               std::string(kOwnMetarSpacing, ' '));

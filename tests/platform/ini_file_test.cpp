@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 
 using platform::IniFile;
+using platform::IniWrite;
+using platform::IniWriteResult;
 
 namespace {
 
@@ -262,6 +264,32 @@ TEST_F(IniFileTest, WriteKeepsThePermissionsAndLeavesNoTemporaryFile) {
 TEST_F(IniFileTest, WriteIntoAMissingDirectoryFails) {
     IniFile ini((fs::path(dir_) / "no_such_dir" / "x.ini").string());
     EXPECT_FALSE(ini.WriteString("S", "K", "V"));
+}
+
+TEST_F(IniFileTest, AWriteTellsWhetherItChangedTheFile) {
+    const IniWrite first{"S", "K", "V"};
+    const IniWrite second{"S", "K", "W"};
+    const IniWrite refused{"S", "K", "a\nb"};
+    IniFile ini(path_);
+    IniFile nowhere((fs::path(dir_) / "no_such_dir" / "x.ini").string());
+    struct Case {
+        const char* name;
+        const IniFile& file;
+        const IniWrite& write;
+        IniWriteResult result;
+    } cases[] = {
+        {"the file made", ini, first, IniWriteResult::Written},
+        {"the same value again", ini, first, IniWriteResult::Unchanged},
+        {"another value", ini, second, IniWriteResult::Written},
+        {"a refused value", ini, refused, IniWriteResult::Failed},
+        {"a folder that does not exist", nowhere, first, IniWriteResult::Failed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.file.Write(&c.write, 1), c.result) << c.name;
+    EXPECT_EQ(Get("S", "K"), "W");
+    // The file gone: the same value is written again.
+    fs::remove(path_);
+    EXPECT_EQ(ini.Write(&second, 1), IniWriteResult::Written);
 }
 
 TEST_F(IniFileTest, ConcurrentWritersLoseNoKey) {
