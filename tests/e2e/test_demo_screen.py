@@ -152,18 +152,22 @@ class DemoScreenTest(unittest.TestCase):
             self.assertTrue(p.wait_log("Added pilot %s" % callsign, timeout=60), p.log())
         project = demo_projection()
 
+        seen = {}
+
         def targets():
-            """Each pilot's pixel in the view, and whether the picture
-            changed round it since the first frame."""
+            """Whether the picture changed round each pilot's pixel in the
+            view since the first frame (seen: the pixels and the counts)."""
             places = {c: project(*self.net.peer(c).position()) for c in self.callsigns}
             pixels = p.window_pixels(view, "traffic-view")
-            shown = {c: (cx + x, cy + y) for c, (x, y) in places.items()}
-            drawn = {c: changed(first, pixels, (x - 30, y - 30, x + 30, y + 30)) > 15 for c, (x, y) in shown.items()}
-            return (shown, drawn) if all(drawn.values()) else None
-        found = wait_until(targets, 40, interval=1.0)
+            seen.clear()
+            for c, (x, y) in places.items():
+                x, y = cx + x, cy + y
+                seen[c] = (x, y, changed(first, pixels, (x - 30, y - 30, x + 30, y + 30)))
+            return all(n > 15 for _, _, n in seen.values())
+        drawn = wait_until(targets, 40, interval=1.0)
         p.screenshot("traffic")
-        self.assertTrue(found, "not every pilot is drawn where it flies: %r" % (targets(),))
-        shown = found[0]
+        self.assertTrue(drawn, "not every pilot is drawn where it flies (x, y, pixels changed): %r" % seen)
+        shown = {c: (x, y) for c, (x, y, _) in seen.items()}
         for callsign, (x, y) in shown.items():
             self.assertTrue(40 <= x < width - 40 and 40 <= y < height - 40, (callsign, x, y, width, height))
         xs = [x for x, _ in shown.values()]
