@@ -7,9 +7,10 @@ import unittest
 from e2e_support import wait_until
 from test_network import NetworkCase, add_pilot
 
-# The grid's corners: 1.5 degrees of latitude and 2 of longitude around the
-# sector's centre (N044 W030), some 180 x 170 pixels on the first zoom.
-PLACEMENT = [45.5, -32.0, 42.5, -28.0, 0, 0]
+# The grid's corners: 2.8 NM north and south and 2.7 NM east and west of the
+# sector's centre (N044 W030), some 180 x 170 pixels on the first zoom (32
+# pixels a mile).
+PLACEMENT = [44.046875, -30.0625, 43.953125, -29.9375, 0, 0]
 
 
 def brightened(before, after, box):

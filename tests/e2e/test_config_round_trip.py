@@ -28,7 +28,10 @@ class ConfigRoundTripTest(unittest.TestCase):
             hand = EXTRA_TOP + text.replace("[GENERAL]\r\n", "[GENERAL]\r\n" + EXTRA_KEY) + EXTRA_SECTION
             with open(p.ini_path, "wb") as f:
                 f.write(hand.encode("latin-1"))
-            original_lines = [l for l in hand.split("\r\n") if l]
+            # The places of the windows the test moves change; every other
+            # line must stay.
+            moved = ("MainWindow", "MainViewPosition")
+            original_lines = [l for l in hand.split("\r\n") if l and not l.startswith(moved)]
 
             p.start()
             self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())

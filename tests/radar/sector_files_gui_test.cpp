@@ -268,14 +268,18 @@ TEST_F(SectorFiles, DemoLoadsWithoutReportsAndWithItsInfo) {
     EXPECT_EQ(g_nCeilingFt, 35000);
     EXPECT_DOUBLE_EQ(graph_->m_dCentreLat, 44.0);
     EXPECT_DOUBLE_EQ(graph_->m_dCentreLon, -30.0);
-    EXPECT_DOUBLE_EQ(graph_->m_dNmPerDegLat, 60.0);
-    EXPECT_DOUBLE_EQ(graph_->m_dNmPerDegLon, 43.16);
+    // 32 pixels per mile at the first zoom, and a scale that keeps sizes in
+    // true miles.
+    EXPECT_DOUBLE_EQ(graph_->m_dNmPerDegLat, 32 * 60.0);
+    EXPECT_DOUBLE_EQ(graph_->m_dNmPerDegLon, 32 * 43.16);
     EXPECT_DOUBLE_EQ(graph_->m_dMagVar, 0.0);
-    EXPECT_DOUBLE_EQ(graph_->m_dScale, 1.0);
+    EXPECT_DOUBLE_EQ(graph_->m_dScale, 32.0);
 
-    const std::map<SectorId, int> records = {{SectorId::Vor, 3},     {SectorId::Ndb, 2},    {SectorId::Fixes, 4},
-                                             {SectorId::Airport, 1}, {SectorId::Runway, 2}, {SectorId::Geo, 9},
-                                             {SectorId::Ils, 2}};
+    const std::map<SectorId, int> records = {
+        {SectorId::Vor, 3},        {SectorId::Ndb, 2},        {SectorId::Fixes, 9},     {SectorId::Airport, 1},
+        {SectorId::Runway, 2},     {SectorId::Geo, 167},      {SectorId::Ils, 2},       {SectorId::LowAirway, 8},
+        {SectorId::HighAirway, 8}, {SectorId::Artcc, 4},      {SectorId::ArtccLow, 8},  {SectorId::ArtccHigh, 8},
+        {SectorId::Labels, 8},     {SectorId::Sid, 5},        {SectorId::Star, 4},      {SectorId::Regions, 144}};
     for (int i = 1; i < kSectorCount; ++i) {
         const SectorId id = static_cast<SectorId>(i);
         const auto it = records.find(id);
@@ -283,7 +287,7 @@ TEST_F(SectorFiles, DemoLoadsWithoutReportsAndWithItsInfo) {
     }
     std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
     EXPECT_EQ(graph_->m_tables.runway.records[0].m_nHeading, 90);
-    EXPECT_EQ(graph_->m_tables.runway.records[1].m_nHeading, 39);
+    EXPECT_EQ(graph_->m_tables.runway.records[1].m_nHeading, 40);
     EXPECT_EQ(graph_->m_tables.airport.records[0].m_nAltitudeFt, 45);
     EXPECT_EQ(graph_->m_tables.runway.records[1].m_nAltitudeFt, 45);
     EXPECT_EQ(graph_->m_tables.ils.records[0].m_nCourse, 270);

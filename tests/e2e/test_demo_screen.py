@@ -1,0 +1,180 @@
+"""The demo as ./scripts/run.sh shows it, on the 1600 x 1000 screen its saved
+window places are laid out for: the program in a copy of demo/, the test
+network running the demo scenario.  The main window, the main radar view and
+the controls palette lie side by side on the screen; the scope's first frame
+shows the island round its middle (land, coast, runways, navaids); once
+connected, every pilot of the scenario is drawn where it flies, and the
+traffic is spread over the scope.  Both screens are kept as screenshots
+(demo-first-frame.png, demo-traffic.png)."""
+import json
+import os
+import subprocess
+import unittest
+
+from e2e_support import SOURCE_DIR, Program, wait_until
+from testnet import TestNetwork
+
+SCREEN = (1600, 1000)
+DEMO = os.path.join(SOURCE_DIR, "demo")
+MAIN_VIEW_TITLE = "Main Radar View"
+PALETTE_TITLE = "Remote Control"
+
+# (red, green, blue) of the map as the scope shows it: the colours the
+# program gives these layers, those on the island tinted by its region's
+# fill, all darkened by the faint layers' blend (x 223/255).
+SEA = (17, 15, 3)         # the scope's background, 0x031114
+LAND = (41, 44, 22)       # the background with the island's region added
+COAST = (10, 83, 107)     # "COAST": the colour name Coast, 0x7A5F0C (off the land's edge)
+RUNWAY = (128, 131, 94)   # "RUNWAY": the colour name Runway, 0x557577, on the land
+VOR = (52, 57, 142)       # a VOR's symbol, 0x8C2020, on the land
+
+
+def geometry(window):
+    """(x, y, width, height) of an X window."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                         text=True).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def overlap(a, b):
+    """Whether two (x, y, width, height) rectangles share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def count(pixels, colour, box=None):
+    """Pixels of exactly `colour` in a window picture, within box (left,
+    top, right, bottom) when given."""
+    width, height, rgb = pixels
+    left, top, right, bottom = box or (0, 0, width, height)
+    wanted = bytes(colour)
+    n = 0
+    for y in range(max(top, 0), min(bottom, height)):
+        row = rgb[3 * (y * width + max(left, 0)):3 * (y * width + min(right, width))]
+        n += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == wanted)
+    return n
+
+
+def changed(before, after, box):
+    """Pixels in box that differ between two pictures of one window."""
+    width, height, old = before
+    new = after[2]
+    left, top, right, bottom = box
+    n = 0
+    for y in range(max(top, 0), min(bottom, height)):
+        i, j = 3 * (y * width + max(left, 0)), 3 * (y * width + min(right, width))
+        n += sum(1 for k in range(i, j, 3) if old[k:k + 3] != new[k:k + 3])
+    return n
+
+
+def demo_projection():
+    """The centre and the miles per degree of the demo sector's [INFO]: a
+    position's pixel offset from the view's middle at zoom 1."""
+    with open(os.path.join(DEMO, "QQTA.SCT"), "rb") as f:
+        lines = [l.strip() for l in f.read().decode("latin-1").splitlines()]
+    lines = [l for l in lines if l and not l.startswith(";")]
+    info = lines[lines.index("[INFO]") + 1:]
+
+    def degrees(text):
+        sign = -1 if text[0] in "SW" else 1
+        d, m, s, ms = (int(v) for v in text[1:].split("."))
+        return sign * (d + m / 60 + (s + ms / 1000) / 3600)
+    lat0, lon0 = degrees(info[3]), degrees(info[4])
+    per_lat, per_lon = float(info[5]), float(info[6])
+    return lambda lat, lon: (round((lon - lon0) * per_lon), round(-(lat - lat0) * per_lat))
+
+
+class DemoScreenTest(unittest.TestCase):
+    def setUp(self):
+        self.net = TestNetwork.from_scenario(os.path.join(DEMO, "scenario.json"), ephemeral_ports=True,
+                                             lifetime=300)
+        self.net.start()
+        self.program = Program("demo", {
+            "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port},
+            "WEATHER": {"ftp_server": "127.0.0.1:%d" % self.net.ftp.port},
+        })
+        with open(os.path.join(DEMO, "scenario.json"), encoding="utf-8") as f:
+            self.callsigns = [pilot["callsign"] for pilot in json.load(f)["pilots"]]
+
+    def tearDown(self):
+        try:
+            self.program.stop()
+        finally:
+            self.program.keep_output()
+            self.net.stop()
+
+    def test_the_demo_shows_the_island_and_its_traffic_side_by_side(self):
+        p = self.program
+        p.start()
+        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
+        view = p.find_window(MAIN_VIEW_TITLE)
+        self.assertTrue(view, "no radar view window")
+        palette = wait_until(lambda: p.visible(PALETTE_TITLE), 20)
+        self.assertTrue(palette, "no controls palette")
+
+        # Side by side on the screen, none over another.
+        windows = {"main window": geometry(p.window), "radar view": geometry(view), "palette": geometry(palette)}
+        for name, (x, y, w, h) in windows.items():
+            self.assertTrue(0 <= x and 0 <= y and x + w <= SCREEN[0] and y + h <= SCREEN[1], (name, windows))
+        names = list(windows)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                self.assertFalse(overlap(windows[a], windows[b]), (a, b, windows))
+        self.assertGreater(windows["radar view"][2], 800, windows)
+
+        # The first frame: the island round the scope's middle, its coast,
+        # the airport's runways and the VORs on it.
+        last = []
+
+        def island_drawn():
+            pixels = p.window_pixels(view, "first-frame-view")
+            last[:] = [pixels]
+            w, h = pixels[0], pixels[1]
+            middle = (w // 2 - 150, h // 2 - 100, w // 2 + 150, h // 2 + 100)
+            return count(pixels, LAND, middle) > 300 * 200 // 2
+        wait_until(island_drawn, 30, interval=0.5)
+        first = last[0]
+        p.screenshot("first-frame")
+        width, height = first[0], first[1]
+        cx, cy = width // 2, height // 2
+        self.assertGreater(count(first, LAND, (cx - 150, cy - 100, cx + 150, cy + 100)), 300 * 200 // 2,
+                           "no land round the scope's middle")
+        self.assertGreater(count(first, SEA, (0, height - 100, 100, height)), 100 * 100 // 2, "no sea in a corner")
+        self.assertGreater(count(first, COAST, (0, 0, cx, height)), 200, "no coast in the west")
+        self.assertGreater(count(first, COAST, (cx, 0, width, height)), 200, "no coast in the east")
+        self.assertGreater(count(first, RUNWAY, (cx - 40, cy - 30, cx + 40, cy + 30)), 100, "no runways at the airport")
+        self.assertGreater(count(first, VOR), 3 * 50, "not the three VORs")
+
+        # Connected: every pilot of the scenario is drawn where it flies.
+        p.key("space")  # CONNECT has the focus once the program has started
+        self.assertIsNotNone(self.net.node.wait_attached(timeout=60), p.log())
+        for callsign in self.callsigns:
+            self.assertTrue(p.wait_log("Added pilot %s" % callsign, timeout=60), p.log())
+        project = demo_projection()
+
+        seen = {}
+
+        def targets():
+            """Whether the picture changed round each pilot's pixel in the
+            view since the first frame (seen: the pixels and the counts)."""
+            places = {c: project(*self.net.peer(c).position()) for c in self.callsigns}
+            pixels = p.window_pixels(view, "traffic-view")
+            seen.clear()
+            for c, (x, y) in places.items():
+                x, y = cx + x, cy + y
+                seen[c] = (x, y, changed(first, pixels, (x - 30, y - 30, x + 30, y + 30)))
+            return all(n > 15 for _, _, n in seen.values())
+        drawn = wait_until(targets, 40, interval=1.0)
+        p.screenshot("traffic")
+        self.assertTrue(drawn, "not every pilot is drawn where it flies (x, y, pixels changed): %r" % seen)
+        shown = {c: (x, y) for c, (x, y, _) in seen.items()}
+        for callsign, (x, y) in shown.items():
+            self.assertTrue(40 <= x < width - 40 and 40 <= y < height - 40, (callsign, x, y, width, height))
+        xs = [x for x, _ in shown.values()]
+        ys = [y for _, y in shown.values()]
+        self.assertGreater(max(xs) - min(xs), width // 2, "the traffic is bunched: %r" % shown)
+        self.assertGreater(max(ys) - min(ys), height // 3, "the traffic is bunched: %r" % shown)
+
+
+if __name__ == "__main__":
+    unittest.main()
