@@ -44,10 +44,6 @@ constexpr double kThreshold12Lon = 18.0 + 19.0 / 60.0 + 1.700 / 3600.0;
 constexpr double kFinalBearing = 295.0 * M_PI / 180.0;
 constexpr int kSarajevoFt = 1708;
 
-std::string DemoFolder() {
-    const std::string self = __FILE__;
-    return self.substr(0, self.rfind("tests/app/")) + "demo/";
-}
 
 class DescentViews : public ::testing::Test {
 protected:
@@ -135,7 +131,11 @@ private:
 TEST_F(DescentViews, WithNoAirportOfKnownAltitudeTheRunwayListOpensEmpty) {
     if (!haveSector_)
         QUILL_SKIP_UNLESS_CI("lqsb.sct is not in the test data");
-    second_ = Radar(&g_pSecondGraph, DemoFolder() + "QX.QXT");
+    const std::string demoData = QUILL_DEMO_DIR "/QX.QXT";
+    std::FILE* probe = std::fopen(demoData.c_str(), "rb");
+    ASSERT_NE(probe, nullptr) << demoData;
+    std::fclose(probe);
+    second_ = Radar(&g_pSecondGraph, demoData);
     {
         std::lock_guard<std::recursive_mutex> lock(second_->m_csView);
         ASSERT_EQ(second_->m_tables.runway.fill, 4);
