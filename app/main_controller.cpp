@@ -520,6 +520,7 @@ void MainController::GoOn() {
     for (int way = 0; way < MAX_WAYS; ++way)
         ClearPeerRecordKeepConnection(way);
     PostToRadars(msg::WM_RADAR_RESET_PILOTS);
+    m_ui.EraseAllPilotPlots();
     g_bDetaching = 0;
     if (OpenMainTcpSocket() != 0) {
         ShowMessageBox("PORT Error",
@@ -898,8 +899,10 @@ void MainController::RemoveWay(int reason, int way) {
     if (!CopyPeerRecordOut(way, copy) || !IsRecordInUse(copy))
         return;
     const bool pilot = copy.kind == 'P';
-    if (pilot)
+    if (pilot) {
         m_ui.RemovePilotRow(way);
+        m_ui.ErasePilotPlot(way, copy.callsign);
+    }
     if (pilot || copy.kind == 'A') {
         LogSetStyle(0, kNormal);
         LogPrintLine("%s", pilot ? "Pilot " : "ATC ");

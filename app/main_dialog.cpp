@@ -757,6 +757,13 @@ void CQuillanteroDlg::RemovePilotRow(int way) {
         g_pdlgPilots->RemovePilotRow(way);
 }
 
+void CQuillanteroDlg::ErasePilotPlot(int way, const char* callsign) {
+    if (callsign)
+        ErasePilotFromDescentViews(way, callsign);
+}
+
+void CQuillanteroDlg::EraseAllPilotPlots() { ErasePilotFromDescentViews(-1, nullptr); }
+
 void CQuillanteroDlg::RefillStripAndAtcLists() {
     if (g_pdlgFlightStrip)
         g_pdlgFlightStrip->FillStripList();

@@ -190,6 +190,8 @@ public:
     void ClearPilotsList() override;
     void RefreshPilotsList() override;
     void RemovePilotRow(int way) override;
+    void ErasePilotPlot(int way, const char* callsign) override;
+    void EraseAllPilotPlots() override;
     void RefillStripAndAtcLists() override;
     void FlushWayLog(int way) override;
     void QuitEventLoop(int code) override;

@@ -43,6 +43,11 @@ public:
     virtual void ClearPilotsList() = 0;
     virtual void RefreshPilotsList() = 0;
     virtual void RemovePilotRow(int way) = 0;
+    // The descent views: the plot of the pilot who had the way is taken
+    // away at once, while it is still his (the slot may be a new pilot's
+    // by then); or every plot.
+    virtual void ErasePilotPlot(int way, const char* callsign) = 0;
+    virtual void EraseAllPilotPlots() = 0;
     // Flight strips and controllers windows refill their lists.
     virtual void RefillStripAndAtcLists() = 0;
 

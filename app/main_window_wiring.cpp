@@ -235,6 +235,12 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
                 g_pdlgPilots->RemovePilotRowOf(callsign.c_str());
         });
     };
+    hooks.erasePilotPlot = [](int way, const char* callsign) {
+        OnUi([way, copy = std::string(callsign ? callsign : "")] {
+            if (!copy.empty())
+                ErasePilotFromDescentViews(way, copy.c_str());
+        });
+    };
     hooks.updatePilotRow = [](int way) {
         OnUi([way] {
             if (g_pdlgPilots)

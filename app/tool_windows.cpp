@@ -279,6 +279,17 @@ void BindDescentView(int number) {
         view->Attach(number == 2 ? g_pSecondGraph : g_pMainGraph);
 }
 
+void ErasePilotFromDescentViews(int way, const char* callsign) {
+    for (CDescentViewDlg* view : {g_pdlgDescentView1, g_pdlgDescentView2}) {
+        if (!view)
+            continue;
+        if (callsign)
+            view->ErasePilot(way, callsign);
+        else
+            view->EraseAllPilots();
+    }
+}
+
 void BindFineTunings(bool secondRadar) {
     if (g_pdlgFineTunings)
         g_pdlgFineTunings->Attach(secondRadar ? g_pSecondGraph : g_pMainGraph);

@@ -114,3 +114,7 @@ void BindDescentView(int number);
 // (F5, the graphics setup; Ctrl held: the second); nothing when the window
 // does not exist.
 void BindFineTunings(bool secondRadar);
+// A pilot has gone: both descent views take his plot away at once, each
+// only while its plot of that way is still his.  A null callsign: every
+// plot of both views.
+void ErasePilotFromDescentViews(int way, const char* callsign);

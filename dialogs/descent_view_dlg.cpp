@@ -89,6 +89,16 @@ void CDescentViewDlg::PlotPilot(int slot) {
         update();
 }
 
+void CDescentViewDlg::ErasePilot(int slot, const char* callsign) {
+    if (m_profile.Erase(slot, callsign))
+        update();
+}
+
+void CDescentViewDlg::EraseAllPilots() {
+    if (m_profile.EraseAll())
+        update();
+}
+
 void CDescentViewDlg::OnShowWindow(bool shown) {
     if (shown) {
         // Shown before it was bound: it follows its own radar.
@@ -117,11 +127,11 @@ bool CDescentViewDlg::OnWindowMessage(const platform::Message& message) {
 
 void CDescentViewDlg::OnSelectRunway() {
     CMainGraph* radar = Radar();
-    if (!radar || !m_popup)
+    if (!radar || !m_popup || !HasRunwayRecords(*radar))
         return;
+    // With no airport altitude known the list opens empty: the controller
+    // sees that there is nothing to choose rather than nothing at all.
     const std::vector<RunwayRecord> runways = CopyKnownRunways(*radar);
-    if (runways.empty())
-        return;
     m_popup->SetOwner(this);
     m_popup->setWindowTitle(QStringLiteral("Runways"));
     m_popup->ResetContent();

@@ -51,6 +51,11 @@ public:
     void Repaint();
     // One pilot's report (WM_PILOT_DRAWN).
     void PlotPilot(int slot);
+    // The pilot plotted for the slot has gone: his plot is taken away at
+    // once, while the slot's plot is still his (DescentProfile::Erase).
+    void ErasePilot(int slot, const char* callsign);
+    // Every pilot has gone (the table was emptied).
+    void EraseAllPilots();
 
     // The context menu (menu kIdMenuDescentContext) as it is shown, and the
     // commands of its items.
@@ -60,7 +65,8 @@ public:
     void OnContextMenu(QPoint screenPoint);
     void OnMenuCommand(unsigned id);
     // "&Select a Runway": the runways whose airport altitude is known, in
-    // the popup list titled "Runways".
+    // the popup list titled "Runways" (shown empty when the sector has
+    // runways but none of known altitude; nothing without runways).
     void OnSelectRunway();
     // The row the popup list reported (WM_POPUP_LIST_DONE); a row that
     // cannot be read leaves the runway as it is.

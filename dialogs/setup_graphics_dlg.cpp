@@ -2,11 +2,14 @@
 
 #include "common/settings.h"
 #include "dialogs/dialog_style.h"
+#include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/setup_support.h"
 #include "dialogs/tool_window_switch.h"
+#include "radar/main_graph.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGuiApplication>
 
 namespace {
 
@@ -61,7 +64,12 @@ void CSetupGraphics::OnLayerCheckClicked() {
 }
 
 void CSetupGraphics::OnFineTuningsClicked() {
-    // The sector-element window is to follow the second radar with Ctrl
-    // held, else the main one; that binding comes with the window's class.
+    // The sector-element window follows the second radar when Ctrl is held
+    // at the click, else the main one; then it is shown, or hidden when it
+    // was shown.
+    if (auto* elements = qobject_cast<CFineTuningsDlg*>(ToolWindowWidget(ToolWindow::FineTunings))) {
+        const bool second = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
+        elements->Attach(second ? g_pSecondGraph : g_pMainGraph);
+    }
     ToggleToolWindow(ToolWindow::FineTunings);
 }

@@ -1,9 +1,10 @@
 // CSetupGraphics: the tool window "Graphics Setup": 29 check boxes that
 // switch the sector map's layers, their names and frequencies on and off,
-// and "Fine Tunings ..." for the sector-element window.  The switches are
-// read from the configuration file when the window is made; every click is
-// saved at once and makes both radars draw again.  The rules are
-// dialogs/graphics_setup_logic.h.  UI thread.
+// and "Fine Tunings ..." that shows or hides the sector-element window,
+// bound to the second radar when Ctrl is held at the click, else to the
+// main one.  The switches are read from the configuration file when the
+// window is made; every click is saved at once and makes both radars draw
+// again.  The rules are dialogs/graphics_setup_logic.h.  UI thread.
 #pragma once
 
 #include "dialogs/graphics_setup_logic.h"

@@ -47,6 +47,9 @@ extern std::atomic<CZelSok*> g_prurUzez;
 struct NetUiHooks {
     std::function<void(const char*)> setConnectButtonText;
     std::function<void(int way)> removePilotRow;   // pilots list
+    // The pilot who had the way is out of range: the descent views take
+    // his plot away (the callsign names him, his record being cleared).
+    std::function<void(int way, const char* callsign)> erasePilotPlot;
     std::function<void(int way)> updatePilotRow;   // pilots list
     std::function<void()> fillStripList;           // flight strips window
     std::function<void()> fillAtcPilotList;        // controllers window, pilots

@@ -441,6 +441,10 @@ void CZelSok::OnSecondTick() {
         // Cleared at once, not through a message to this thread: the lists
         // refilled below must no longer find the peer.
         ClearOwnRecord();
+        // His plot goes with his record, radar on or not; asked for once the
+        // record is cleared, so that no later plot of the slot shows him.
+        if (m_nWay >= 0 && pilot && NetUi().erasePilotPlot)
+            NetUi().erasePilotPlot(m_nWay, rec.callsign);
         if (m_nWay >= 0 && g_bRadarOn && pilot)
             PostToRadars(msg::WM_RADAR_PILOT_REMOVED, m_nWay);
         if (pilot || !g_bRadarOn) {

@@ -107,6 +107,11 @@ std::vector<RunwayRecord> CopyKnownRunways(CMainGraph& radar) {
     return runways;
 }
 
+bool HasRunwayRecords(CMainGraph& radar) {
+    std::lock_guard<std::recursive_mutex> lock(radar.m_csView);
+    return radar.m_tables.runway.HasRecords();
+}
+
 std::vector<std::string> RunwayChoiceRows(const std::vector<RunwayRecord>& runways) {
     std::vector<std::string> rows;
     rows.reserve(runways.size() * 2);
@@ -195,6 +200,30 @@ DescentProfile::DescentProfile() { ForgetAll(); }
 
 void DescentProfile::ForgetAll() { std::memset(static_cast<void*>(blocks), 0, sizeof blocks); }
 
+bool DescentProfile::Clear(DescentPlotBlock& block) {
+    const bool drawn = block.drawn != 0 && !m_frame.isNull();
+    if (drawn)
+        Draw(block);
+    std::memset(static_cast<void*>(&block), 0, sizeof block);
+    return drawn;
+}
+
+bool DescentProfile::Erase(int slot, const char* callsign) {
+    if (!IsValidWay(slot) || !callsign || !callsign[0])
+        return false;
+    DescentPlotBlock& block = blocks[slot];
+    if (std::strncmp(block.callsign, callsign, sizeof block.callsign) != 0)
+        return false;
+    return Clear(block);
+}
+
+bool DescentProfile::EraseAll() {
+    bool changed = false;
+    for (DescentPlotBlock& block : blocks)
+        changed = Clear(block) || changed;
+    return changed;
+}
+
 DescentGeometry DescentProfile::Geometry() const { return {m_frame.width(), m_frame.height(), magnification}; }
 
 void DescentProfile::Paint(int clientWidth, int clientHeight) {
@@ -262,7 +291,7 @@ void DescentProfile::Draw(const DescentPlotBlock& block) {
     platform::Dc dc(&m_frame);
     const QPoint o = Geometry().Origin();
     dc.SetViewportOrg(o.x(), o.y());
-    const uint32_t colour = block.onGround ? g_rgbOnGround : g_rgbAirborne;
+    const uint32_t colour = block.colour;
     DrawPathText(block.symbolHeight, block.glyph, &dc, block.x, block.y + kSymbolDrop, 0.0, colour,
                  platform::RasterOp::Xor, kSymbolFont, platform::kTextAlignCenter | platform::kTextAlignBottom);
     // The label as hinted text: outlines this small lose the thin strokes
@@ -286,13 +315,8 @@ bool DescentProfile::Plot(int slot, PeerRecord& pilot) {
     switch (plan.step) {
     case DescentPlotStep::Keep:
         return false;
-    case DescentPlotStep::Forget: {
-        const bool drawn = block.drawn != 0;
-        if (drawn)
-            Draw(block);
-        std::memset(static_cast<void*>(&block), 0, sizeof block);
-        return drawn;
-    }
+    case DescentPlotStep::Forget:
+        return Clear(block);
     case DescentPlotStep::Plot:
         break;
     }
@@ -310,6 +334,8 @@ bool DescentProfile::Plot(int slot, PeerRecord& pilot) {
     block.x = plan.x;
     block.y = plan.y;
     block.onGround = pilot.onGround ? 1 : 0;
+    block.colour = pilot.onGround ? g_rgbOnGround : g_rgbAirborne;
+    CopyField(block.callsign, callsign.c_str());
     CopyField(block.glyph, symbol.glyph);
     block.symbolHeight = symbol.height;
     block.labelOffset = symbol.labelOffset;

@@ -110,6 +110,8 @@ struct DescentReference {
 // The radar's runway records whose airport altitude is known, copied under
 // the radar's view lock.
 std::vector<RunwayRecord> CopyKnownRunways(CMainGraph& radar);
+// The radar's sector has runways at all (known altitude or not).
+bool HasRunwayRecords(CMainGraph& radar);
 // The rows of the runway list: "<airport>\t<end 1>" then "<airport>\t<end 2>"
 // for every runway.
 std::vector<std::string> RunwayChoiceRows(const std::vector<RunwayRecord>& runways);
@@ -122,17 +124,19 @@ bool ParseRunwayChoice(const char* row, std::string* airport, std::string* end);
 bool FindRunwayEnd(const std::vector<RunwayRecord>& runways, const std::string& airport, const std::string& end,
                    DescentReference* out);
 
-// What the profile last drew for one peer slot.
+// What the profile last drew for one peer slot.  A plot is taken away by
+// drawing it again exactly as it was drawn, so the block keeps everything
+// that drawing used, whatever the slot or the settings hold by then.
 struct DescentPlotBlock {
     int32_t onGround;     // on-ground flag of the last plot
     int32_t drawn;        // symbol and label are on the frame
     char label[1024];     // label of the last plot
     int32_t x, y;         // last plot, relative to O
-    // The symbol drawn, so that it is taken away exactly whatever the slot
-    // holds by then.
-    char glyph[2];
+    char glyph[2];        // the symbol
     int32_t symbolHeight;
     int32_t labelOffset;
+    uint32_t colour;      // 0x00BBGGRR, as the behaviour setup had it then
+    char callsign[16];    // the pilot plotted
 };
 
 // What a report of a pilot does to its plot.
@@ -177,11 +181,24 @@ public:
     // True when the frame changed.
     bool Plot(int slot, PeerRecord& pilot);
 
+    // The pilot who was plotted for the slot has gone (his way ended, he
+    // left the range or the table was emptied): his plot is taken away and
+    // the block zeroed.  Only while the block still shows that callsign:
+    // a slot handed to another pilot meanwhile keeps that pilot's plot.
+    // True when the frame changed.
+    bool Erase(int slot, const char* callsign);
+    // Every plot taken away and every block zeroed; true when the frame
+    // changed.
+    bool EraseAll();
+
     // Zeroes every block (nothing is drawn or taken away).
     void ForgetAll();
 
 private:
     void Draw(const DescentPlotBlock& block);
+    // Takes the block's plot away when it is drawn, then zeroes it; true
+    // when the frame changed.
+    bool Clear(DescentPlotBlock& block);
 
     QImage m_frame;
 };

@@ -52,6 +52,16 @@ public:
     void RefreshPilotsList() override { ++pilotRefreshes; }
     // The pilot the row is removed for, and the peers the lists would show.
     void RemovePilotRow(int way) override { removedRows.push_back(g_peerTable[way].callsign); }
+    // "<way> <callsign>", and "all"; with what the way's record holds then.
+    void ErasePilotPlot(int way, const char* callsign) override {
+        erasedPlots.push_back(std::to_string(way) + " " + callsign + " (" + g_peerTable[way].callsign + ")");
+    }
+    void EraseAllPilotPlots() override {
+        std::string left;
+        for (const PeerRecord& r : g_peerTable)
+            left += r.callsign;
+        erasedPlots.push_back("all (" + left + ")");
+    }
     void RefillStripAndAtcLists() override {
         std::string peers;
         for (const PeerRecord& r : g_peerTable)
@@ -75,6 +85,7 @@ public:
     int mainSetupShown = 0;
     int pilotRefreshes = 0;
     std::vector<std::string> removedRows;
+    std::vector<std::string> erasedPlots;
     std::vector<std::string> refills;
     std::vector<int> flushed;
     int quitCode = -1;
@@ -364,6 +375,60 @@ TEST_F(MainControllerTest, AnEndNoticeOnlyRetiresTheSlotThatStillHoldsItsSender)
     EXPECT_NE(log.text_.find("\nPilot NEW1 has dropped."), std::string::npos);
     EXPECT_EQ(ui.flushed, (std::vector<int>{6}));
     // The object itself is deleted once its grace time has passed.
+}
+
+// However a pilot's way ends (left, dropped, timed out), the descent views
+// are told at once to take his plot away, naming him; a controller has no
+// plot.
+TEST_F(MainControllerTest, APilotWhoseWayEndsHasHisPlotErased) {
+    Make();
+    RunSeconds(3);
+    struct Case {
+        const char* how;
+        char kind;
+        std::vector<std::string> erased;
+    };
+    const Case cases[] = {
+        {"left", 'P', {"6 QAL101 (QAL101)"}},
+        {"dropped", 'P', {"6 QAL101 (QAL101)"}},
+        {"timed out", 'P', {"6 QAL101 (QAL101)"}},
+        {"left", 'A', {}},
+    };
+    for (const Case& c : cases) {
+        auto* way = new CZelSok(&g_peerTable[6], 6);
+        g_peerTable[6].connection = way;
+        std::strcpy(g_peerTable[6].callsign, "QAL101");
+        g_peerTable[6].kind = c.kind;
+        ui.erasedPlots.clear();
+        const std::string how = c.how;
+        if (how == "timed out") {
+            RunSeconds(91);
+        } else {
+            const uint32_t notice = how == "left" ? msg::WM_WAY_ENDED : msg::WM_WAY_DROPPED;
+            EXPECT_TRUE(controller->HandlePostedMessage(platform::Message{notice, reinterpret_cast<uintptr_t>(way), 6}));
+        }
+        EXPECT_EQ(g_peerTable[6].callsign[0], 0) << c.how;
+        EXPECT_EQ(ui.erasedPlots, c.erased) << c.how << " " << c.kind;
+        // A timed-out way keeps its slot until its own end notice.
+        if (g_peerTable[6].connection == way)
+            g_peerTable[6].connection = nullptr;
+        else
+            way = nullptr;  // buried by the controller
+        delete way;
+    }
+}
+
+// Going on the air starts from an empty table: every plot goes.
+TEST_F(MainControllerTest, GoingOnErasesEveryPlot) {
+    Make();
+    std::strcpy(g_szFirstName, "Ann");
+    std::strcpy(g_szLastName, "Lee");
+    g_wRangeNm = 40;
+    g_nCeilingFt = 20000;
+    std::strcpy(g_peerTable[2].callsign, "QAL7");
+    g_peerTable[2].kind = 'P';
+    controller->OnConnectToggle();  // the port cannot be opened here: the radar stays off
+    EXPECT_EQ(ui.erasedPlots, std::vector<std::string>{"all ()"});
 }
 
 TEST_F(MainControllerTest, ThreadSelfClearedClearsARadarsGlobalAndReportsAnUnknownCode) {

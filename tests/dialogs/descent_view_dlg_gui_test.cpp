@@ -148,6 +148,55 @@ TEST_F(DescentViewTest, RunwaysOfKnownAltitudeInThePopupList) {
     EXPECT_EQ(ref.altitudeFt, 45);
 }
 
+// Runways whose airport altitude nobody knows are not offered; with none
+// known the list still opens, empty.  A sector without runways opens
+// nothing.
+TEST_F(DescentViewTest, WithNoKnownAltitudeTheRunwayListOpensEmpty) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(radar_->m_csView);
+        radar_->m_tables.runway.records[0].m_bAltitudeKnown = 0;
+    }
+    view_.OnMenuCommand(kCmdSelectRunway);
+    ASSERT_TRUE(popup_.isVisible());
+    EXPECT_EQ(popup_.windowTitle(), QStringLiteral("Runways"));
+    EXPECT_EQ(popup_.Owner(), &view_);
+    EXPECT_EQ(popup_.GetCount(), 0);
+    QTest::keyClick(&popup_, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::WaitForEvents([&] { return !popup_.isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view_.Profile().reference.IsChosen());
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(radar_->m_csView);
+        radar_->m_tables.runway.fill = 0;
+    }
+    view_.OnMenuCommand(kCmdSelectRunway);
+    EXPECT_FALSE(popup_.isVisible());
+}
+
+// A pilot who has gone leaves the window at once, without a repaint; a
+// notice naming another pilot of that slot takes nothing away.
+TEST_F(DescentViewTest, APilotWhoHasGoneLeavesTheWindowAtOnce) {
+    Choose(1);
+    QCoreApplication::processEvents();
+    const QImage empty = view_.grab().toImage();
+    PutPilot(4, kThreshold27Lon + 0.139, 2000, 0, -700000);
+    view_.PlotPilot(4);
+    QCoreApplication::processEvents();
+    const QImage plotted = view_.grab().toImage();
+    ASSERT_NE(plotted, empty);
+    view_.ErasePilot(4, "QAL102");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view_.grab().toImage(), plotted);
+    view_.ErasePilot(4, "QAL101");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view_.grab().toImage(), empty);
+    view_.PlotPilot(4);
+    view_.EraseAllPilots();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view_.grab().toImage(), empty);
+}
+
 TEST_F(DescentViewTest, NoChoiceLeavesTheRunway) {
     Choose(1);
     ASSERT_STREQ(view_.Profile().reference.end, "27");

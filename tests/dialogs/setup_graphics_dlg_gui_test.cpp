@@ -9,19 +9,24 @@
 #include "common/display_helpers.h"
 #include "common/display_switches.h"
 #include "common/messages.h"
+#include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/tool_window_switch.h"
+#include "radar/view_ids.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "dialogs/recording_radar.h"
 #include "dialogs/setup_test_support.h"
 #include "support/config_write_support.h"
 #include "support/recording_main_log.h"
 #include "support/screenshot_support.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,49 @@ TEST_F(SetupGraphicsTest, FineTuningsShowsAndHidesTheSectorElementWindow) {
     EXPECT_FALSE(window.isVisible());
     SetToolWindowLookup(nullptr);
     fine->click();  // no such window: nothing happens
+}
+
+// Ctrl held at the click binds the sector-element window to the second
+// radar, a click without it to the main one; each click shows the window
+// when hidden and hides it when shown.
+TEST_F(SetupGraphicsTest, FineTuningsBindsTheWindowToTheSecondRadarWithCtrlHeld) {
+    static CFineTuningsDlg* elements = nullptr;
+    auto mainRadar = std::make_unique<testsupport::RecordingRadar>(&g_pMainGraph, kMainViewId);
+    auto secondRadar = std::make_unique<testsupport::RecordingRadar>(&g_pSecondGraph, kSecondViewId);
+    CFineTuningsDlg window;
+    ASSERT_TRUE(window.Create(nullptr));
+    elements = &window;
+    SetToolWindowLookup([](ToolWindow w) -> QWidget* { return w == ToolWindow::FineTunings ? elements : nullptr; });
+    dlg_.show();
+    auto* fine = qobject_cast<QAbstractButton*>(dlg_.Control(CSetupGraphics::kIdFineTunings));
+    ASSERT_NE(fine, nullptr);
+    struct Step {
+        Qt::KeyboardModifiers keys;
+        bool shown;
+        CMainGraph* radar;
+    };
+    const Step steps[] = {
+        {Qt::ControlModifier, true, secondRadar.get()},
+        {Qt::NoModifier, false, mainRadar.get()},  // back to the main radar, and hidden
+        {Qt::NoModifier, true, mainRadar.get()},
+        {Qt::ControlModifier, false, secondRadar.get()},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        QTest::mouseClick(fine, Qt::LeftButton, step.keys, fine->rect().center());
+        EXPECT_EQ(window.isVisible(), step.shown) << "click " << i;
+        EXPECT_EQ(window.Radar(), step.radar) << "click " << i;
+        CMainGraph* other = step.radar == mainRadar.get() ? secondRadar.get() : mainRadar.get();
+        {
+            std::lock_guard<std::recursive_mutex> lock(step.radar->m_csView);
+            EXPECT_EQ(step.radar->m_pFineTuningsDlg, &window) << "click " << i;
+        }
+        std::lock_guard<std::recursive_mutex> lock(other->m_csView);
+        EXPECT_EQ(other->m_pFineTuningsDlg, nullptr) << "click " << i;
+        ++i;
+    }
+    SetToolWindowLookup(nullptr);
+    window.Attach(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 """The descent view on the test network: F7 opens it on the main radar, its
 context menu offers the runways in the popup list, and a pilot of the test
 network on final for runway 27 of the demo's airport is plotted against that
-threshold as its reports come in."""
+threshold as its reports come in, and taken off when he signs off."""
 import subprocess
 import unittest
 
@@ -83,7 +83,10 @@ class DescentViewTest(unittest.TestCase):
         self.assertTrue(wait_until(focused, 10, interval=0.2), "the window did not get the keyboard")
         subprocess.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=False)
 
-    def test_a_pilot_on_final_is_plotted(self):
+    def plot_pilot_on_final(self):
+        """Connects, opens the descent view on runway 27 and waits until the
+        pilot is plotted; returns the view's window and the picture and
+        plot pixels found."""
         p = self.program
         p.start()
         self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
@@ -126,7 +129,11 @@ class DescentViewTest(unittest.TestCase):
 
         found = wait_until(plotted, 30, interval=1.0)
         self.assertTrue(found, "the pilot was not plotted")
-        picture, plot = found
+        return view, found
+
+    def test_a_pilot_on_final_is_plotted(self):
+        p = self.program
+        _, (picture, plot) = self.plot_pilot_on_final()
         width, height = picture[0], picture[1]
         profile = width - 60
         left = min(x for x, _ in plot)
@@ -134,6 +141,20 @@ class DescentViewTest(unittest.TestCase):
         self.assertLess(left, 60 + profile * 7 // 16, "too far from the threshold")
         self.assertLess(max(y for _, y in plot), height - 30, "below the ground line")
         self.assertTrue(p.wait_log("Added pilot QAL505"))
+
+    def test_a_pilot_who_leaves_is_taken_off_at_once(self):
+        """The pilot signs off: his plot goes with him, though nothing paints
+        the view again."""
+        p = self.program
+        view, _ = self.plot_pilot_on_final()
+        self.assertTrue(self.pilot.do("off"))
+        self.assertTrue(p.wait_log("Pilot QAL505 has left."), p.log())
+
+        def gone():
+            picture = p.window_pixels(view, "descent-pilot-left")
+            return len(pixels_of(picture, SKY)) > 1000 and not pixels_of(picture, SKY ^ AIRBORNE)
+
+        self.assertTrue(wait_until(gone, 10, interval=0.5), "the plot of a pilot who has left stayed")
 
 
 if __name__ == "__main__":

@@ -305,6 +305,30 @@ TEST_F(PeerWays, APilotOutOfRangeIsGoneFromTheTableBeforeTheListsAreRefilled) {
     EXPECT_EQ(g_peerTable[kWay].connection, way.get()) << "the slot is still the way's until it ends";
 }
 
+// The descent views are asked to take his plot away, naming him, once his
+// record is cleared (a plot drawn after that cannot show him again); radar
+// on or off.
+TEST_F(PeerWays, APilotOutOfRangeHasHisPlotErasedOnceHisRecordIsGone) {
+    g_nRangeMetres = 74080;
+    for (int radarOn : {1, 0}) {
+        way = std::make_unique<RecordingWay>(kWay);
+        ClearPeerTable();
+        g_bRadarOn = 1;
+        Present();
+        std::vector<std::string> seen;
+        NetUi().erasePilotPlot = [&seen](int w, const char* callsign) {
+            seen.push_back(std::to_string(w) + " " + callsign + " (" + g_peerTable[w].callsign + ")");
+        };
+        way->AddPilotLocked(PilotAt(90000, 250, 3000).get(), 0);
+        // Going off in the meantime: he goes all the same.
+        g_bRadarOn = radarOn;
+        way->SecondTick();
+        way->SecondTick();
+        EXPECT_EQ(seen, std::vector<std::string>{std::to_string(kWay) + " AFR123 ()"}) << radarOn;
+        NetUi().erasePilotPlot = nullptr;
+    }
+}
+
 TEST_F(PeerWays, PresenceIsNeitherRangeTestedNorAnnounced) {
     g_nRangeMetres = 74080;
     way->AddPilotLocked(PilotAt(200000, 250, 3000).get(), 1);

@@ -215,6 +215,74 @@ TEST_F(DescentPicture, APaintForgetsThePlotsItPaintedOver) {
     EXPECT_EQ(CountDifferent(repainted, profile_.Frame()), 0);
 }
 
+// A plot is taken away in the colour it was drawn in: a colour changed in
+// the behaviour setup meanwhile leaves no ghost, airborne or on the ground.
+TEST_F(DescentPicture, AColourChangedSinceAPlotLeavesNoGhost) {
+    struct Case {
+        const char* name;
+        uint32_t* colour;
+        PeerRecord plotted;
+    };
+    const Case cases[] = {
+        {"airborne", &g_rgbAirborne, Pilot(8000, 1500, 0)},
+        {"on the ground", &g_rgbOnGround, Pilot(60, 45, 1, -100000)},
+    };
+    for (const Case& c : cases) {
+        ResetSettingsToDefaults();
+        profile_.ForgetAll();
+        profile_.Paint(kWidth, kHeight);
+        const QImage empty = profile_.Frame().copy();
+        *c.colour = 0x0AD0D5;
+        ASSERT_TRUE(Report(c.plotted)) << c.name;
+        *c.colour = 0x3050F0;
+        // Moved, then gone, each time in another colour: a picture taken
+        // away in any but its own colour would stay as a ghost.
+        ASSERT_TRUE(Report(Pilot(c.plotted.onGround ? 90 : 7000, c.plotted.altitude, c.plotted.onGround)))
+            << c.name;
+        *c.colour = 0x10F010;
+        ASSERT_TRUE(profile_.Erase(3, "QAL101")) << c.name;
+        EXPECT_EQ(CountDifferent(empty, profile_.Frame()), 0) << c.name;
+    }
+}
+
+// A pilot who has gone is taken away at once, but only while the slot's
+// plot is still his: a slot already given to another pilot keeps its plot.
+TEST_F(DescentPicture, APilotWhoHasGoneIsErasedWhileThePlotIsHis) {
+    profile_.Paint(kWidth, kHeight);
+    const QImage empty = profile_.Frame().copy();
+    ASSERT_TRUE(Report(Pilot(8000, 1500, 0)));
+    const QImage plotted = profile_.Frame().copy();
+    EXPECT_STREQ(profile_.blocks[3].callsign, "QAL101");
+    EXPECT_FALSE(profile_.Erase(3, "QAL10"));
+    EXPECT_FALSE(profile_.Erase(3, "QAL1011"));
+    EXPECT_FALSE(profile_.Erase(4, "QAL101"));
+    EXPECT_FALSE(profile_.Erase(150, "QAL101"));
+    EXPECT_FALSE(profile_.Erase(3, ""));
+    EXPECT_FALSE(profile_.Erase(3, nullptr));
+    EXPECT_EQ(profile_.Frame(), plotted);
+    EXPECT_TRUE(profile_.Erase(3, "QAL101"));
+    EXPECT_EQ(CountDifferent(empty, profile_.Frame()), 0);
+    EXPECT_EQ(profile_.blocks[3].drawn, 0);
+    EXPECT_EQ(profile_.blocks[3].callsign[0], 0);
+    EXPECT_FALSE(profile_.Erase(3, "QAL101")) << "nothing left to take away";
+
+    // Landed on the threshold, then gone after a repaint: nothing to take
+    // away, but his touch-down state goes with him.
+    ASSERT_TRUE(Report(Pilot(40, 45, 1, -120000)));
+    profile_.Paint(kWidth, kHeight);
+    EXPECT_FALSE(profile_.Erase(3, "QAL101"));
+    EXPECT_EQ(profile_.blocks[3].onGround, 0);
+
+    // Every pilot at once.
+    ASSERT_TRUE(Report(Pilot(8000, 1500, 0)));
+    PeerRecord other = Pilot(12000, 3000, 0);
+    CopyField(other.callsign, "QAL202");
+    ASSERT_TRUE(profile_.Plot(7, other));
+    EXPECT_TRUE(profile_.EraseAll());
+    EXPECT_EQ(CountDifferent(empty, profile_.Frame()), 0);
+    EXPECT_FALSE(profile_.EraseAll());
+}
+
 TEST_F(DescentPicture, NotAPilotNotPlotted) {
     profile_.Paint(kWidth, kHeight);
     PeerRecord controller = Pilot(8000, 1500, 0);
