@@ -149,7 +149,9 @@ public:
 private:
     GroupState& State() { return m_stack.back(); }
     bool Skipping() const { return m_skipDepth > 0 || m_stack.back().destination == Destination::Skip; }
-    bool ReadingPictureData() const { return m_skipDepth == 0 && m_stack.back().destination == Destination::Picture; }
+    bool ReadingPictureData() const {
+        return m_skipDepth == 0 && m_stack.back().destination == Destination::Picture && m_picture;
+    }
 
     void OpenGroup() {
         m_fallback = 0;
@@ -288,7 +290,8 @@ private:
         if (Skipping())
             return;
         if (State().destination == Destination::Picture) {
-            PictureWord(word, hasParameter, parameter);
+            if (m_picture)
+                PictureWord(word, hasParameter, parameter);
             return;
         }
         if (std::strcmp(word, "pict") == 0) {
