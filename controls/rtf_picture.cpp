@@ -12,7 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <optional>
 #include <unordered_map>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
@@ -43,15 +51,17 @@ QSize FitWithin(QSize own) {
 
 // ---------------------------------------------------------------- metafiles
 
-// What libwmf is given to allocate from: a budget of bytes, and a time
-// after which the playing stops.
+// What libwmf is given to allocate from (a budget of bytes), and where its
+// PNG goes.
 struct WmfContext {
     static constexpr size_t kBudget = 64u << 20;
     std::unordered_map<void*, size_t> blocks;
     size_t used = 0;
-    std::chrono::steady_clock::time_point deadline;
     std::string png;
 };
+
+// The time a metafile has to play.
+constexpr std::chrono::milliseconds kWmfTimeLimit(2000);
 
 void* WmfMalloc(void* context, size_t size) {
     auto* c = static_cast<WmfContext*>(context);
@@ -92,10 +102,6 @@ void* WmfRealloc(void* context, void* block, size_t size) {
     c->blocks[moved] = size;
     c->used = c->used - old + size;
     return moved;
-}
-
-int WmfStatus(void* context, float) {
-    return std::chrono::steady_clock::now() > static_cast<WmfContext*>(context)->deadline ? 1 : 0;
 }
 
 int WmfPngSink(void* context, char* buffer, int length) {
@@ -160,16 +166,10 @@ bool PrepareMetafile(std::string& wmf) {
     return anisotropic && window;
 }
 
-}  // namespace
-
-QImage RenderRtfMetafile(std::string_view data, QSize size) {
-    if (data.size() < 18 || data.size() > kMaxRtfPictureBytes)
-        return {};
-    std::string wmf(data);
-    const bool framedByWindow = PrepareMetafile(wmf);
-
+// The metafile played by libwmf onto a canvas of `size` (or its own), as
+// PNG; empty when it cannot be played.
+std::string PlayMetafile(std::string& wmf, QSize size, bool framedByWindow) {
     WmfContext context;
-    context.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     wmfAPI_Options options{};
     options.context = &context;
     options.malloc = WmfMalloc;
@@ -186,7 +186,6 @@ QImage RenderRtfMetafile(std::string_view data, QSize size) {
     const auto play = [&]() -> bool {
         if (created != wmf_E_None)
             return false;
-        wmf_status_function(api, &context, WmfStatus);
         wmf_gd_t* gd = WMF_GD_GetData(api);
         if (!(gd->flags & WMF_GD_SUPPORTS_PNG))
             return false;
@@ -227,10 +226,89 @@ QImage RenderRtfMetafile(std::string_view data, QSize size) {
     if (opened)
         wmf_mem_close(api);
     wmf_api_destroy(api);
-    if (!played || context.png.empty())
+    return played ? std::move(context.png) : std::string();
+}
+
+// Runs `work` in a child process and gives what it wrote: libwmf is an old
+// C library, and one record of a metafile can keep it busy for minutes (a
+// thick pen along a long line, thousands of large letters).  A child that
+// is not done within the time limit is killed; one that fails or dies gives
+// nothing, and the program goes on either way.
+template <typename Work>
+std::optional<std::string> RunInChild(Work work, std::chrono::milliseconds limit, size_t maxOutput) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        // Only this thread goes on in the child: it touches nothing of the
+        // program's but memory, and ends without running its exit code.
+        close(pipeEnds[0]);
+        const std::string out = work();
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = write(pipeEnds[1], out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                _exit(1);
+            done += static_cast<size_t>(n);
+        }
+        _exit(out.empty() ? 1 : 0);
+    }
+    close(pipeEnds[1]);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string out;
+    bool complete = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd readable{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[65536];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            complete = true;
+        if (n <= 0 || out.size() + static_cast<size_t>(n) > maxOutput)
+            break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    if (!complete)
+        kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+QImage RenderRtfMetafile(std::string_view data, QSize size) {
+    if (data.size() < 18 || data.size() > kMaxRtfPictureBytes)
         return {};
-    QImage image = DecodeRtfImage(context.png, "png");
-    if (image.size() != size)
+    std::string wmf(data);
+    const bool framedByWindow = PrepareMetafile(wmf);
+    const std::optional<std::string> png =
+        RunInChild([&] { return PlayMetafile(wmf, size, framedByWindow); }, kWmfTimeLimit, WmfContext::kBudget);
+    if (!png)
+        return {};
+    QImage image = DecodeRtfImage(*png, "png");
+    if (image.isNull() || (!size.isEmpty() && image.size() != size))
         return {};
     return image;
 }

@@ -9,8 +9,9 @@
 // image with a thin grey frame.  A decoded picture is never larger than
 // kMaxRtfPictureSide on a side; the data decoded is bounded too (at most
 // kMaxRtfPictureSourceSide pixels on a side and kMaxRtfPictureSourcePixels in
-// all), and a metafile's playing has a budget of memory and of time.
-// UI thread (libwmf is not known to be safe on two threads at once).
+// all).  A metafile is played in a child process with a budget of memory,
+// which is killed after two seconds: what does not play in time, or breaks
+// the player, shows as a box.  UI thread.
 #pragma once
 
 #include "controls/rtf_reader.h"

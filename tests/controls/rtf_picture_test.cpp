@@ -3,6 +3,7 @@
 // box for whatever cannot be drawn.
 #include "controls/rtf_picture.h"
 #include "support/file_support.h"
+#include "support/rtf_support.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -298,6 +299,30 @@ TEST(RtfPictureTest, TheMetafileOfARealDocumentMatchesItsPng) {
         }
     EXPECT_GT(dark, 54 * 87 / 8) << "the bulb's outline";
     EXPECT_GT(same, 54 * 87 * 9 / 10);
+}
+
+// One record can keep the player busy far longer than a picture may take
+// (here a pen as thick as a third of the picture along a line of a
+// thousand points): the picture is left out, as a framed box.
+TEST(RtfPictureTest, AMetafileThatPlaysTooLongIsAFramedBox) {
+    std::string points = Words({1000});
+    for (int i = 0; i < 1000; ++i)
+        points += Words({(i * 37) % 10000, (i * 91) % 10000});
+    const std::string slow = Metafile({
+        Record(0x0103, Words({8})),
+        Record(0x020C, Words({10000, 10000})),
+        Record(0x02FA, Words({0, 3000, 0, 0x00FF, 0})),  // solid red pen 3000 wide
+        Record(0x012D, Words({0})),
+        Record(0x0325, points),  // polyline
+    });
+    EXPECT_EQ(RenderRtfPicture(Picture(Kind::Metafile, slow, QSize(1024, 1024))), RtfFramedBox(QSize(1024, 1024)));
+    // The same line with a thin pen is drawn.
+    std::string thin = slow;
+    const std::string pen = Record(0x02FA, Words({0, 3000, 0, 0x00FF, 0}));
+    thin.replace(thin.find(pen), pen.size(), Record(0x02FA, Words({0, 1, 0, 0x00FF, 0})));
+    const QImage drawn = RenderRtfPicture(Picture(Kind::Metafile, thin, QSize(1024, 1024)));
+    EXPECT_NE(drawn, RtfFramedBox(QSize(1024, 1024)));
+    EXPECT_GT(testsupport::CountNear(drawn, qRgb(255, 0, 0), 60), 1000);
 }
 
 TEST(RtfPictureTest, BrokenMetafilesDoNoHarm) {
