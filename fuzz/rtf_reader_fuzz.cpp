@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the RTF reader of the help window, once into a
 // sink that checks every run and picture it is given, drawing each picture
-// (PNG, JPEG and bitmap decoding, metafile playing), and once into a text
-// document, as the rich-text box does.  The reader must never read past its
+// (PNG, JPEG and bitmap decoding; metafiles are played in a child process,
+// whose crash would show in the log as this target's own and leave an
+// artifact), and once into a text document, as the rich-text box does.  The reader must never read past its
 // input nor recurse on nested groups; AddressSanitizer and the stack limit
 // catch both.
 //
