@@ -1,7 +1,10 @@
 // COleRichEditCtrl: the rich-text box of the help window.  It streams a
 // rich-text file in at its selection through our own RTF reader
-// (rtf_reader.h); pictures and embedded objects of the file are skipped.
-// UI thread only.
+// (rtf_reader.h).  The file's pictures, and the result pictures of its
+// embedded objects, are shown at the size the file gives (rtf_picture.h);
+// each is an image resource of its own in the text's document, named
+// "REOLEStorage<n>" with n counted by the control: 1, 2 and so on, going on
+// from one file to the next.  UI thread only.
 #pragma once
 
 #include <QTextEdit>
@@ -21,4 +24,10 @@ public:
     // The same from a file opened for reading: 0 when reading fails part
     // way (nothing of it is shown).
     int StreamIn(std::FILE* file);
+
+    // The count of embedded items the control has named so far.
+    int StorageCount() const { return m_storageCount; }
+
+private:
+    int m_storageCount = 0;
 };

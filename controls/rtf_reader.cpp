@@ -1,10 +1,15 @@
 #include "controls/rtf_reader.h"
 
+#include "controls/rtf_picture.h"
 #include "platform/dc.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +29,9 @@ enum class Destination : uint8_t {
     Text,         // shown
     ColourTable,  // \colortbl
     Skip,         // read over
+    Picture,      // \pict: its data and size; groups inside are read over
+    Fallback,     // \nonshppict: its pictures come marked, its text is not shown
+    Object,       // \object: only its \result is shown
 };
 
 struct GroupState {
@@ -34,11 +42,57 @@ struct GroupState {
 
 // Groups read over whole, named by their first control word.
 constexpr const char* kSkippedDestinations[] = {
-    "fonttbl", "stylesheet", "info", "pict", "object", "fldinst", "header", "headerl", "headerr", "headerf",
+    "fonttbl", "stylesheet", "info", "objdata", "fldinst", "header", "headerl", "headerr", "headerf",
     "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "listtable", "listoverridetable",
     "revtbl", "rsidtbl", "filetbl", "pgdsctbl", "xmlnstbl", "themedata", "colorschememapping", "datastore",
-    "latentstyles", "nonshppict", "private", "generator", "userprops", "docvar", "bkmkstart", "bkmkend",
+    "latentstyles", "private", "generator", "userprops", "docvar", "bkmkstart", "bkmkend",
 };
+
+// The kinds of picture data.
+struct PictureKindWord {
+    const char* word;
+    RtfPicture::Kind kind;
+};
+constexpr PictureKindWord kPictureKinds[] = {
+    {"pngblip", RtfPicture::Kind::Png},       {"jpegblip", RtfPicture::Kind::Jpeg},
+    {"dibitmap", RtfPicture::Kind::Dib},      {"wbitmap", RtfPicture::Kind::Bitmap},
+    {"wmetafile", RtfPicture::Kind::Metafile}, {"emfblip", RtfPicture::Kind::Enhanced},
+    {"macpict", RtfPicture::Kind::Unknown},   {"pmmetafile", RtfPicture::Kind::Unknown},
+};
+
+// A picture being read: its data, and the sizes the file gives.
+struct PictureBuilder {
+    RtfPicture picture;
+    int nibble = -1;  // the first digit of a byte, until its second comes
+    int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+};
+
+// Pixels at 96 per inch: 15 twips each, 26.4583 hundredths of a millimetre.
+constexpr double kTwipsPerPixel = 1440.0 / 96.0;
+constexpr double kHundredthsMmPerPixel = 2540.0 / 96.0;
+
+QSize PictureSize(const PictureBuilder& b) {
+    const bool metafile =
+        b.picture.kind == RtfPicture::Kind::Metafile || b.picture.kind == RtfPicture::Kind::Enhanced;
+    auto side = [metafile](int goal, int natural, int scale) {
+        double pixels = 0;
+        if (goal > 0)
+            pixels = goal / kTwipsPerPixel;
+        else if (natural > 0)
+            pixels = metafile ? natural / kHundredthsMmPerPixel : natural;
+        return pixels * (scale > 0 ? scale : 100) / 100.0;
+    };
+    double w = side(b.goalw, b.picw, b.scalex);
+    double h = side(b.goalh, b.pich, b.scaley);
+    if (w <= 0 || h <= 0)
+        return {};
+    // Too large: made smaller as a whole, to fit.
+    const double fit = std::min({1.0, kMaxRtfPictureSide / w, kMaxRtfPictureSide / h});
+    w *= fit;
+    h *= fit;
+    return QSize(std::clamp(static_cast<int>(std::lround(w)), 1, kMaxRtfPictureSide),
+                 std::clamp(static_cast<int>(std::lround(h)), 1, kMaxRtfPictureSide));
+}
 
 // Control words that stand for one character.
 struct SymbolWord {
@@ -79,21 +133,32 @@ public:
             case '\n': break;
             case '\t': Character(u'\t'); break;
             default:
-                if (static_cast<uint8_t>(c) >= 0x20)
+                if (ReadingPictureData())
+                    PictureDigit(c);
+                else if (static_cast<uint8_t>(c) >= 0x20)
                     Character(Cp1252ToUnicode(static_cast<uint8_t>(c)).unicode());
                 break;
             }
         }
+        // A picture cut off by the end of the input shows what came of it.
+        if (m_picture)
+            EndPicture();
         Flush();
     }
 
 private:
     GroupState& State() { return m_stack.back(); }
     bool Skipping() const { return m_skipDepth > 0 || m_stack.back().destination == Destination::Skip; }
+    bool ReadingPictureData() const {
+        return m_skipDepth == 0 && m_stack.back().destination == Destination::Picture && m_picture;
+    }
 
     void OpenGroup() {
         m_fallback = 0;
-        if (Skipping()) {
+        m_afterStar = false;
+        // Groups inside a picture ({\*\blipuid ..}, {\*\picprop ..}) hold
+        // no data of it.
+        if (Skipping() || State().destination == Destination::Picture) {
             ++m_skipDepth;
             return;
         }
@@ -106,6 +171,7 @@ private:
 
     void CloseGroup() {
         m_fallback = 0;
+        m_afterStar = false;
         if (m_skipDepth > 0) {
             --m_skipDepth;
             return;
@@ -116,6 +182,8 @@ private:
         }
         if (m_stack.back().destination == Destination::ColourTable)
             EndColourEntry(false);
+        if (m_stack.back().destination == Destination::Picture && m_picture)
+            EndPicture();
         m_stack.pop_back();
         if (m_stack.size() <= 1)
             m_ended = true;  // the document's own group is closed
@@ -160,13 +228,21 @@ private:
 
     void ControlSymbol(char c) {
         if (c == '*') {
-            // An optional destination: this reader knows none of them.
-            if (!Skipping())
+            // An optional destination: read over, unless it is one this
+            // reader knows (the word after the star says).
+            m_afterStar = !Skipping() && State().destination != Destination::Picture;
+            if (m_afterStar)
                 State().destination = Destination::Skip;
             return;
         }
+        m_afterStar = false;
         if (Skipping())
             return;
+        if (State().destination != Destination::Text && State().destination != Destination::ColourTable) {
+            if (c == '\'')
+                ReadHex();  // a character, not shown here
+            return;
+        }
         if (m_fallback > 0 && c != '\r' && c != '\n') {
             --m_fallback;
             if (c == '\'')
@@ -192,14 +268,49 @@ private:
     }
 
     void ControlWord(const char* word, bool hasParameter, int parameter) {
+        const bool afterStar = m_afterStar;
+        m_afterStar = false;
         if (std::strcmp(word, "bin") == 0) {
-            // Binary data: skipped whatever the destination, within the input.
+            // Binary data, within the input: a picture's, or read over.
             const size_t count = hasParameter && parameter > 0 ? static_cast<size_t>(parameter) : 0;
-            m_pos += std::min(count, m_data.size() - m_pos);
+            const size_t length = std::min(count, m_data.size() - m_pos);
+            if (ReadingPictureData()) {
+                m_picture->nibble = -1;
+                AppendPictureData(m_data.substr(m_pos, length));
+            }
+            m_pos += length;
+            return;
+        }
+        if (afterStar && m_skipDepth == 0 && m_overflow == 0 && m_stack.size() >= 2 &&
+            std::strcmp(word, "shppict") == 0) {
+            // {\*\shppict{\pict ..}}: the picture, shown like the text around.
+            State().destination = m_stack[m_stack.size() - 2].destination;
             return;
         }
         if (Skipping())
             return;
+        if (State().destination == Destination::Picture) {
+            if (m_picture)
+                PictureWord(word, hasParameter, parameter);
+            return;
+        }
+        if (std::strcmp(word, "pict") == 0) {
+            StartPicture();
+            return;
+        }
+        if (std::strcmp(word, "nonshppict") == 0) {
+            State().destination = Destination::Fallback;
+            return;
+        }
+        if (std::strcmp(word, "object") == 0) {
+            State().destination = Destination::Object;
+            return;
+        }
+        if (std::strcmp(word, "result") == 0) {
+            if (State().destination == Destination::Object)
+                State().destination = Destination::Text;
+            return;
+        }
         for (const char* skipped : kSkippedDestinations)
             if (std::strcmp(word, skipped) == 0) {
                 State().destination = Destination::Skip;
@@ -245,6 +356,8 @@ private:
     // ------------------------------------------------------------ text
 
     void Character(char16_t character, bool countsAsFallback = true) {
+        if (character != u' ')
+            m_afterStar = false;
         if (Skipping())
             return;
         if (State().destination == Destination::ColourTable) {
@@ -252,6 +365,8 @@ private:
                 EndColourEntry(true);
             return;
         }
+        if (State().destination != Destination::Text)
+            return;
         if (countsAsFallback && m_fallback > 0) {
             --m_fallback;
             return;
@@ -270,8 +385,75 @@ private:
     }
 
     void Paragraph() {
+        if (State().destination != Destination::Text)
+            return;
         Flush();
         m_sink.Paragraph();
+    }
+
+    // ------------------------------------------------------------ pictures
+
+    void StartPicture() {
+        Flush();
+        m_picture.emplace();
+        m_picture->picture.fallback = State().destination == Destination::Fallback;
+        State().destination = Destination::Picture;
+    }
+
+    void PictureWord(const char* word, bool hasParameter, int parameter) {
+        for (const PictureKindWord& kind : kPictureKinds)
+            if (std::strcmp(word, kind.word) == 0) {
+                m_picture->picture.kind = kind.kind;
+                return;
+            }
+        if (!hasParameter)
+            return;
+        struct Field {
+            const char* word;
+            int PictureBuilder::*field;
+        };
+        static constexpr Field kFields[] = {
+            {"picw", &PictureBuilder::picw},         {"pich", &PictureBuilder::pich},
+            {"picwgoal", &PictureBuilder::goalw},    {"pichgoal", &PictureBuilder::goalh},
+            {"picscalex", &PictureBuilder::scalex},  {"picscaley", &PictureBuilder::scaley},
+        };
+        for (const Field& f : kFields)
+            if (std::strcmp(word, f.word) == 0)
+                (*m_picture).*f.field = parameter;
+    }
+
+    // Hex digits make the data two by two; blanks between them, and a last
+    // digit without its pair, are not data.
+    void PictureDigit(char c) {
+        const int value = HexValue(c);
+        if (value < 0)
+            return;
+        if (m_picture->nibble < 0) {
+            m_picture->nibble = value;
+            return;
+        }
+        const char byte = static_cast<char>(m_picture->nibble << 4 | value);
+        m_picture->nibble = -1;
+        AppendPictureData(std::string_view(&byte, 1));
+    }
+
+    void AppendPictureData(std::string_view bytes) {
+        RtfPicture& picture = m_picture->picture;
+        if (picture.tooLarge)
+            return;
+        const size_t room = kMaxRtfPictureBytes - picture.data.size();
+        if (bytes.size() > room) {
+            picture.tooLarge = true;
+            bytes = bytes.substr(0, room);
+        }
+        picture.data.append(bytes);
+    }
+
+    void EndPicture() {
+        m_picture->picture.size = PictureSize(*m_picture);
+        Flush();
+        m_sink.Picture(m_picture->picture);
+        m_picture.reset();
     }
 
     void Flush() {
@@ -321,7 +503,9 @@ private:
     int m_skipDepth = 0;     // groups inside a skipped group
     int m_overflow = 0;      // groups beyond the deepest state kept
     int m_fallback = 0;      // characters still to drop after \u
+    bool m_afterStar = false;  // \* came just before
     bool m_ended = false;
+    std::optional<PictureBuilder> m_picture;
     QString m_pending;
     RtfCharFormat m_pendingFormat;
     std::vector<std::optional<uint32_t>> m_colours;
@@ -330,7 +514,7 @@ private:
 
 class DocumentSink : public RtfSink {
 public:
-    explicit DocumentSink(QTextCursor& cursor) : m_cursor(cursor) {}
+    DocumentSink(QTextCursor& cursor, int& storageCount) : m_cursor(cursor), m_storageCount(storageCount) {}
     void Text(const QString& text, const RtfCharFormat& format) override {
         QTextCharFormat run;
         run.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -341,10 +525,26 @@ public:
         m_cursor.insertText(text, run);
     }
     void Paragraph() override { m_cursor.insertBlock(); }
+    void Picture(const RtfPicture& picture) override {
+        if (picture.fallback)
+            return;
+        const QImage image = RenderRtfPicture(picture);
+        const QString name = RtfStorageName(++m_storageCount);
+        m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat format;
+        format.setName(name);
+        format.setWidth(image.width());
+        format.setHeight(image.height());
+        m_cursor.insertImage(format);
+    }
 
 private:
     QTextCursor& m_cursor;
+    int& m_storageCount;
 };
+
+// The count of embedded items of a document that is given no counter.
+constexpr const char* kStorageCountProperty = "rtfStorageCount";
 
 bool IsRtf(std::string_view data) {
     const size_t start = data.find_first_not_of(" \t\r\n");
@@ -360,13 +560,20 @@ bool ReadRtf(std::string_view data, RtfSink& sink) {
     return true;
 }
 
-bool InsertRtf(std::string_view data, QTextCursor& cursor) {
+bool InsertRtf(std::string_view data, QTextCursor& cursor, int* storageCount) {
     if (!IsRtf(data))
         return false;
+    QTextDocument* document = cursor.document();
+    int ownCount = document->property(kStorageCountProperty).toInt();
+    int& count = storageCount ? *storageCount : ownCount;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    DocumentSink sink(cursor);
+    DocumentSink sink(cursor, count);
     Reader(data, sink).Run();
     cursor.endEditBlock();
+    if (!storageCount)
+        document->setProperty(kStorageCountProperty, ownCount);
     return true;
 }
+
+QString RtfStorageName(int n) { return QStringLiteral("REOLEStorage%1").arg(n); }

@@ -60,7 +60,9 @@ void CHelpDlg::LayoutControls() {
 void CHelpDlg::OnShowWindow(bool shown) {
     if (!shown)
         return;
-    // The box starts empty each time: the header and the file once.
+    // The box starts empty each time: the header and the file once.  The
+    // pictures of the last showing go with their text.
+    m_text->document()->clear();
     m_log->SetStyle(false, logcolour::kNormal);
     m_log->Print("");
     PrintStyled(*m_log, HelpHeaderText());
@@ -73,7 +75,9 @@ void CHelpDlg::OnShowWindow(bool shown) {
         QTextCursor help(m_text->document());
         help.setPosition(helpStart);
         help.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        m_log->Mirror(help.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).toLatin1().constData());
+        QString text = help.selectedText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).remove(QChar::ObjectReplacementCharacter);
+        m_log->Mirror(text.toLatin1().constData());
     } else {
         m_log->SetStyle(true, logcolour::kRed);
         m_log->PrintLine(("The help file " + std::string(g_szHelpFilePath) + " could not be read.").c_str());

@@ -1,11 +1,16 @@
-// The rich-text box: streaming a file in at its selection, and the files it
-// refuses while keeping its text.
+// The rich-text box: streaming a file in at its selection, its pictures each
+// in a numbered storage of its own, and the files it refuses while keeping
+// its text.
 #include "controls/ole_rich_edit_ctrl.h"
 #include "platform/dc.h"
+#include "support/rtf_support.h"
 #include "support/test_output.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextImageFormat>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,8 +52,9 @@ TEST_F(RichEditTest, AFileIsStreamedInAtTheSelection) {
                                    "the hub list is set.\\par\\tab F1\\tab this help\\par\\i Caf\\'e9 \\u8364? "
                                    "\\i0 {\\pict\\pngblip 0123}done}");
     EXPECT_EQ(edit.StreamInFile(help.c_str()), 1);
+    // (The picture's data is broken: it shows as a framed box.)
     EXPECT_EQ(edit.toPlainText(), QString::fromUtf16(u"Version header\nConnecting\nPress CONNECT once the hub list "
-                                                     u"is set.\n\tF1\tthis help\nCaf\u00E9 \u20AC done"));
+                                                     u"is set.\n\tF1\tthis help\nCaf\u00E9 \u20AC \uFFFCdone"));
     EXPECT_TRUE(edit.document()->isModified());
 
     // The help window's look: dark, its own text colour where the file has none.
@@ -64,6 +70,50 @@ TEST_F(RichEditTest, AFileIsStreamedInAtTheSelection) {
     edit.selectAll();
     EXPECT_EQ(edit.StreamInFile(Write("b.rtf", "{\\rtf1 only}").c_str()), 1);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("only"));
+}
+
+// The names of the images in the box, in order.
+QStringList ImageNames(const QTextDocument& document) {
+    QStringList names;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                names << it.fragment().charFormat().toImageFormat().name();
+    return names;
+}
+
+// A picture and an object's result picture, each with a copy for readers
+// without shapes: two are shown, each in a storage of its own, and the
+// count goes on with the next file.
+TEST_F(RichEditTest, PicturesAndObjectsAreShownEachInANumberedStorage) {
+    MoveToEnd();
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    const std::string picture = testsupport::RtfPngPicture(testsupport::TwoColourImage(red, blue, 4), 1200, 600);
+    const std::string help = Write(
+        "pictures.rtf", "{\\rtf1 Picture {\\*\\shppict" + picture + "}{\\nonshppict{\\pict\\wmetafile8 0100}}"
+                        " and object {\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result " +
+                            picture + "}} end.}");
+    EXPECT_EQ(edit.StreamInFile(help.c_str()), 1);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Version header\nPicture \uFFFC and object \uFFFC end."));
+    EXPECT_EQ(ImageNames(*edit.document()), QStringList({"REOLEStorage1", "REOLEStorage2"}));
+    for (const char* name : {"REOLEStorage1", "REOLEStorage2"}) {
+        const QImage image = edit.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        EXPECT_EQ(image.size(), QSize(80, 40)) << name;
+    }
+
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    const QImage shown = edit.grab().toImage();
+    SaveTestPicture(shown, QStringLiteral("ole_rich_edit_pictures"));
+    // Two pictures of 40 x 40 pixels of each colour (less a blend between).
+    EXPECT_GE(testsupport::CountNear(shown, red), 2 * 1300);
+    EXPECT_GE(testsupport::CountNear(shown, blue), 2 * 1300);
+
+    MoveToEnd();
+    EXPECT_EQ(edit.StreamInFile(help.c_str()), 1);
+    EXPECT_EQ(ImageNames(*edit.document()),
+              QStringList({"REOLEStorage1", "REOLEStorage2", "REOLEStorage3", "REOLEStorage4"}));
+    EXPECT_EQ(edit.StorageCount(), 4);
 }
 
 TEST_F(RichEditTest, FilesThatCannotBeShownLeaveTheTextAsItWas) {

@@ -1,7 +1,7 @@
 // The help window: the version header and the program's own help text
-// (demo/QX_HELP.RTF) once, however often the window is shown; a help file
-// that cannot be read leaves the header and names the file; Enter and
-// Escape hide the window, which keeps its text.
+// (demo/QX_HELP.RTF) once, however often the window is shown; the pictures
+// of a help file; a help file that cannot be read leaves the header and
+// names the file; Enter and Escape hide the window, which keeps its text.
 #include "dialogs/help_dlg.h"
 
 #include "common/settings.h"
@@ -14,20 +14,22 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 
+#include "support/file_support.h"
+#include "support/rtf_support.h"
 #include "support/screenshot_support.h"
 
 namespace {
 
-// The program's help text, in the sample working directory of the tree.
-QString DemoHelpFile() {
-    return QDir::cleanPath(
-        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../demo/QX_HELP.RTF")));
-}
+// The program's help text, in the sample working directory of the tree
+// (found from the tests' folder, which Qt Test names: this file's own name
+// may be relative to the build folder).
+QString DemoHelpFile() { return QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../demo/QX_HELP.RTF")); }
 
 const QString kHeader = QStringLiteral("\t\t\t\t\t\t\tVersion 2.2.9b\n\t\t\t\t\tATC client for ZELMOR protocol using TCP/IP and P2P\n");
 
@@ -73,6 +75,60 @@ TEST_F(HelpDlgTest, ShownTwiceItHoldsTheHeaderAndTheHelpTextOnce) {
     Show();
     EXPECT_EQ(Text(), once);
     EXPECT_EQ(Text().count(QStringLiteral("Version 2.2.9b")), 1);
+}
+
+// A help file with a picture in its text: shown at its size, in its
+// colours, once however often the window is shown.
+TEST_F(HelpDlgTest, ThePicturesOfTheHelpFileAreShown) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    const std::string path = dir.filePath(QStringLiteral("QX_HELP.RTF")).toStdString();
+    testsupport::WriteWholeFile(
+        path, "{\\rtf1\\ansi{\\colortbl;\\red82\\green157\\blue250;}\\fs20{\\b\\cf1\\fs28 The scope}\\par "
+              "Aircraft in range are drawn as targets:\\par " +
+                  testsupport::RtfPngPicture(testsupport::TwoColourImage(red, blue, 8), 1800, 900) +
+                  "\\par The red side is the one that talks.\\par}");
+    UseHelpFile(QString::fromStdString(path));
+    ASSERT_TRUE(dlg_->Create(nullptr));
+    for (int showing = 1; showing <= 2; ++showing) {
+        Show();
+        const QString text = Text();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("The scope\nAircraft in range are drawn as targets:\n\uFFFC\nThe red "
+                                                 "side is the one that talks.\n")))
+            << text.toStdString();
+        EXPECT_EQ(text.count(QChar::ObjectReplacementCharacter), 1) << showing;
+        const QImage box = dlg_->TextBox()->viewport()->grab().toImage();
+        // 120 x 60 pixels: 60 x 60 of each colour.
+        EXPECT_GE(testsupport::CountNear(box, red), 3300) << showing;
+        EXPECT_GE(testsupport::CountNear(box, blue), 3300) << showing;
+        if (showing == 1)
+            testsupport::SaveScreenshot(dlg_.get(), "help-window-picture");
+        dlg_->hide();
+    }
+    // The second showing has its own picture; the first one's is gone.
+    QTextDocument* document = dlg_->TextBox()->document();
+    EXPECT_TRUE(document->resource(QTextDocument::ImageResource, QUrl("REOLEStorage1")).isNull());
+    EXPECT_FALSE(document->resource(QTextDocument::ImageResource, QUrl("REOLEStorage2")).isNull());
+}
+
+// The real document of pictures and links: its two pictures, not their
+// copies for readers without shapes.
+TEST_F(HelpDlgTest, ARealDocumentShowsItsTwoPictures) {
+    const QString path = QStringLiteral(QUILL_TESTDATA_DIR "/rtf/Example_text.rtf");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no test data";
+    UseHelpFile(path);
+    ASSERT_TRUE(dlg_->Create(nullptr));
+    Show();
+    EXPECT_EQ(Text().count(QChar::ObjectReplacementCharacter), 2);
+    EXPECT_TRUE(Text().contains(QStringLiteral("A graphic\n\uFFFC\n")));
+    // The first picture, a black lightbulb on nothing (its PNG is
+    // transparent around it), is in view from the top: the window's ground
+    // is dark grey, not black.
+    const QImage box = dlg_->TextBox()->viewport()->grab().toImage();
+    EXPECT_GE(testsupport::CountNear(box, qRgb(0, 0, 0)), 300);
+    testsupport::SaveScreenshot(dlg_.get(), "help-window-example");
 }
 
 TEST_F(HelpDlgTest, AHelpFileThatCannotBeReadLeavesTheHeaderAndNamesTheFile) {
