@@ -223,9 +223,13 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
     struct Case {
         const char* name;
         void (*set)(CMainGraph&);
+        // What changes between the first drawing and the next one.
+        void (*between)(CMainGraph&) = nullptr;
     };
     const Case cases[] = {
         {"short block", [](CMainGraph&) {}},
+        {"turned between two reports", [](CMainGraph&) { g_peerTable[7].heading = 90; },
+         [](CMainGraph&) { g_peerTable[7].heading = 180; }},
         {"full block with a flight plan",
          [](CMainGraph&) {
              g_nDataBlock = 1;
@@ -267,7 +271,9 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
         const QRect symbolBox(Origin() - QPoint(12, 12), QSize(24, 24));
         graph_->DrawPilot(7);
         EXPECT_GT(CountChanged(Image(), frame, symbolBox), 20) << c.name;
-        graph_->DrawPilot(7);  // moved on by nothing: the old picture goes first
+        if (c.between)
+            c.between(*graph_);
+        graph_->DrawPilot(7);  // the next report: the old picture goes first
         EXPECT_GT(CountChanged(Image(), frame, symbolBox), 20) << c.name;
         graph_->ErasePilot(7);
         EXPECT_EQ(Image(), frame) << c.name;
