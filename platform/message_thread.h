@@ -51,12 +51,13 @@ public:
     // any thread.
     void Quit();
 
-    // Asks the system to run the thread at the highest priority it grants
-    // this process without privilege or with it: the lowest nice value
-    // allowed (a time-critical thread of the desktop is the top of the normal
-    // class, not real-time).  A refusal is no error: the thread runs on as
-    // it was, and nothing is reported.  Safe from any thread, also before
-    // the thread has started (it then takes the priority as it starts).
+    // Asks the system to run the thread at the highest priority it grants:
+    // the lowest nice value allowed, all the way down with the privilege to
+    // raise priorities, else as far as the process's nice limit lets it (a
+    // time-critical thread of the desktop is the top of the normal class,
+    // not real-time).  A refusal is no error: the thread runs on as it was,
+    // and nothing is reported.  Safe from any thread, also before the thread
+    // has started (it then takes the priority as it starts).
     void SetHighestPriority();
 
 protected:
