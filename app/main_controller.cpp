@@ -246,6 +246,13 @@ void MainController::SecondThree() {
     LogPrint("F1");
     LogSetStyle(0, kNormal);
     LogPrint(" on your keyboard for help.");
+    // The radars draw every report as it comes: they run at the highest
+    // priority the system grants (a refusal leaves them as they are).
+    if (!g_bClosing.load()) {
+        for (CMainGraph* radar : {g_pMainGraph, g_pSecondGraph})
+            if (radar)
+                radar->SetHighestPriority();
+    }
     if (g_pMainGraph && g_szSectorPath[0] && g_szSectorShortName[0]) {
         char name[sizeof g_szSectorShortName];
         char directory[sizeof g_szSectorPath];

@@ -310,6 +310,79 @@ void LearnCharacter(FacePixels& face, const QFont& font, uint32_t ch) {
     face.known[ch] = true;
 }
 
+// A stem or bar of a small character is often thinner than a pixel; where
+// it runs between two rows or columns of pixel centres, the unsmoothed fill
+// sets no pixel for it and the character falls apart (an "f" beside a "t"
+// reads as a blot).  As font rasterisers do, such a stroke keeps a pixel:
+// along every row's and every column's centre line, each stretch inside
+// the outline that holds no filled pixel gets the pixel at its middle.
+void KeepThinStrokes(const QPainterPath& placed, GlyphPixels& pixels) {
+    // The curves are flattened finely (at 16 times the size), so that a
+    // curve's extreme is not cut off short of a centre line it crosses.
+    constexpr qreal kFlattenScale = 16;
+    QList<QPolygonF> contours = placed.toSubpathPolygons(QTransform::fromScale(kFlattenScale, kFlattenScale));
+    for (QPolygonF& contour : contours)
+        for (QPointF& point : contour)
+            point /= kFlattenScale;
+    auto bit = [&](int x, int y) -> uint64_t& {
+        return pixels.rows[static_cast<size_t>(y) * static_cast<size_t>(pixels.words) + static_cast<size_t>(x / 64)];
+    };
+    std::vector<std::pair<qreal, int>> crossings;
+    for (const bool rows : {true, false}) {
+        const int lines = rows ? pixels.height : pixels.width;
+        const int lineOrigin = rows ? pixels.top : pixels.left;
+        const int alongOrigin = rows ? pixels.left : pixels.top;
+        const int alongSize = rows ? pixels.width : pixels.height;
+        for (int line = 0; line < lines; ++line) {
+            const qreal at = lineOrigin + line + 0.5;
+            crossings.clear();
+            for (const QPolygonF& contour : contours) {
+                const qsizetype n = contour.size();
+                for (qsizetype k = 0; k < n; ++k) {
+                    const QPointF& p = contour[k];
+                    const QPointF& q = contour[(k + 1) % n];
+                    const qreal pa = rows ? p.y() : p.x();
+                    const qreal qa = rows ? q.y() : q.x();
+                    if ((pa <= at) == (qa <= at))
+                        continue;
+                    const qreal pb = rows ? p.x() : p.y();
+                    const qreal qb = rows ? q.x() : q.y();
+                    crossings.emplace_back(pb + (at - pa) * (qb - pb) / (qa - pa), qa > pa ? 1 : -1);
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            int winding = 0;
+            qreal start = 0;
+            for (const auto& [position, direction] : crossings) {
+                const int before = winding;
+                winding += direction;
+                if (before == 0 && winding != 0) {
+                    start = position;
+                    continue;
+                }
+                if (before == 0 || winding != 0)
+                    continue;
+                // Inside from start to position: is any of its pixels set?
+                const int from = std::max(0, static_cast<int>(std::floor(start)) - alongOrigin);
+                const int to = std::min(alongSize - 1, static_cast<int>(std::floor(position)) - alongOrigin);
+                bool covered = false;
+                for (int i = from; i <= to && !covered; ++i) {
+                    const int x = rows ? i : line;
+                    const int y = rows ? line : i;
+                    covered = (bit(x, y) >> (x % 64)) & 1;
+                }
+                if (covered)
+                    continue;
+                const int middle = std::clamp(static_cast<int>(std::floor((start + position) / 2)) - alongOrigin, 0,
+                                              alongSize - 1);
+                const int x = rows ? middle : line;
+                const int y = rows ? line : middle;
+                bit(x, y) |= uint64_t{1} << (x % 64);
+            }
+        }
+    }
+}
+
 const GlyphPixels& PixelsAt(FacePixels& face, uint32_t ch, int angleTenths, const QTransform& turn, QPointF fraction) {
     const GlyphPlace place{ch, angleTenths, std::bit_cast<uint64_t>(fraction.x()), std::bit_cast<uint64_t>(fraction.y())};
     auto found = face.places.find(place);
@@ -342,6 +415,7 @@ const GlyphPixels& PixelsAt(FacePixels& face, uint32_t ch, int angleTenths, cons
             if (qAlpha(line[x]) >= 128)
                 row[x / 64] |= uint64_t{1} << (x % 64);
     }
+    KeepThinStrokes(placed, pixels);
     return pixels;
 }
 
@@ -371,11 +445,19 @@ void OrBits(uint64_t* to, int toBits, const uint64_t* from, int words, int at) {
         to[toWords - 1] &= (uint64_t{1} << (toBits % 64)) - 1;
 }
 
-// FillTextPath's work on a Format_RGB32 image with a whole-pixel anchor:
-// the covered pixels take the colour, or are XOR-ed with it.  False when
-// the text has a character beyond Latin-1.
-bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, const QString& text, int angleTenths,
-                    unsigned textAlign, QRgb colour, RasterOp rop) {
+// The pixels a text covers, relative to its whole-pixel anchor: `area` and,
+// for each of its rows, `words` words whose bit i is the pixel at
+// area.left() + i.  Only the part within `clip` (anchor-relative) is worked
+// out.  Characters that overlap cover their common pixels once.
+struct TextCover {
+    QRect area;
+    int words = 0;
+    std::vector<uint64_t> rows;
+};
+
+// False when the text has a character beyond Latin-1.
+bool CoverText(const QFont& font, const QString& text, int angleTenths, unsigned textAlign, const QRect& clip,
+               TextCover& out) {
     for (QChar ch : text)
         if (ch.unicode() > 0xFF)
             return false;
@@ -385,8 +467,10 @@ bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, 
         int y;
     };
     thread_local std::vector<Placed> placed;
-    thread_local std::vector<uint64_t> cover;
     placed.clear();
+    out.area = QRect();
+    out.words = 0;
+    out.rows.clear();
 
     std::lock_guard<std::mutex> lock(g_textPixelsMutex);
     FacePixels& face = FacePixelsOf(font);
@@ -426,37 +510,50 @@ bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, 
             const GlyphPixels& pixels =
                 PixelsAt(face, c, angleTenths, turn, QPointF(offset.x() - wholeX, offset.y() - wholeY));
             if (pixels.width > 0) {
-                const Placed p{&pixels, anchorX + static_cast<int>(wholeX) + pixels.left,
-                               anchorY + static_cast<int>(wholeY) + pixels.top};
+                const Placed p{&pixels, static_cast<int>(wholeX) + pixels.left, static_cast<int>(wholeY) + pixels.top};
                 placed.push_back(p);
                 bounds |= QRect(p.x, p.y, pixels.width, pixels.height);
             }
         }
         x += face.advance[c];
     }
-    const QRect area = bounds.intersected(image.rect());
+    const QRect area = bounds.intersected(clip);
     if (area.isEmpty())
         return true;
-
-    // Characters that overlap cover their common pixels once.
-    const int coverWords = (area.width() + 63) / 64;
-    cover.assign(static_cast<size_t>(coverWords) * static_cast<size_t>(area.height()), 0);
+    out.area = area;
+    out.words = (area.width() + 63) / 64;
+    out.rows.assign(static_cast<size_t>(out.words) * static_cast<size_t>(area.height()), 0);
     for (const Placed& p : placed) {
         const int top = std::max(p.y, area.top());
         const int bottom = std::min(p.y + p.pixels->height, area.top() + area.height());
         for (int y = top; y < bottom; ++y)
-            OrBits(cover.data() + static_cast<size_t>(y - area.top()) * static_cast<size_t>(coverWords), area.width(),
+            OrBits(out.rows.data() + static_cast<size_t>(y - area.top()) * static_cast<size_t>(out.words),
+                   area.width(),
                    p.pixels->rows.data() + static_cast<size_t>(y - p.y) * static_cast<size_t>(p.pixels->words),
                    p.pixels->words, p.x - area.left());
     }
+    return true;
+}
+
+// FillTextPath's work on a Format_RGB32 image with a whole-pixel anchor:
+// the covered pixels take the colour, or are XOR-ed with it.  False when
+// the text has a character beyond Latin-1.
+bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, const QString& text, int angleTenths,
+                    unsigned textAlign, QRgb colour, RasterOp rop) {
+    thread_local TextCover cover;
+    if (!CoverText(font, text, angleTenths, textAlign, image.rect().translated(-anchorX, -anchorY), cover))
+        return false;
+    if (cover.area.isEmpty())
+        return true;
+    const QRect area = cover.area.translated(anchorX, anchorY);
     const QRgb opaque = colour | 0xFF000000u;
     const bool xorOp = rop == RasterOp::Xor;
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int y = 0; y < area.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(bits + (area.top() + y) * stride) + area.left();
-        const uint64_t* row = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(coverWords);
-        for (int k = 0; k < coverWords; ++k) {
+        const uint64_t* row = cover.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(cover.words);
+        for (int k = 0; k < cover.words; ++k) {
             for (uint64_t on = row[k]; on; on &= on - 1) {
                 QRgb& pixel = line[64 * k + std::countr_zero(on)];
                 pixel = xorOp ? (pixel ^ colour) | 0xFF000000u : opaque;
@@ -464,6 +561,29 @@ bool FillTextPixels(QImage& image, int anchorX, int anchorY, const QFont& font, 
         }
     }
     return true;
+}
+
+// The covered pixels of a text as a path of pixel squares (runs of a row
+// joined), relative to its anchor, for drawing through the painter.
+QPainterPath CoverPath(const TextCover& cover) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (int y = 0; y < cover.area.height(); ++y) {
+        const uint64_t* row = cover.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(cover.words);
+        auto on = [&](int x) { return (row[x / 64] >> (x % 64)) & 1; };
+        for (int x = 0; x < cover.area.width();) {
+            if (!on(x)) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < cover.area.width() && on(end))
+                ++end;
+            path.addRect(cover.area.left() + x, cover.area.top() + y, end - x, 1);
+            x = end;
+        }
+    }
+    return path;
 }
 
 // A transparent image of at least this size for the shapes drawn in XOR,
@@ -1181,6 +1301,23 @@ void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
         FillTextPixels(*image_, x + static_cast<int>(viewport.dx()), y + static_cast<int>(viewport.dy()), state_.font,
                        text, angleTenths, state_.textAlign, state_.brush.color().rgb() & 0x00FFFFFFu, state_.rop))
         return;
+    // Otherwise through the painter, the same pixels: the kept pixels of the
+    // characters as little squares, or, for a text beyond Latin-1, its
+    // outline.
+    const QBrush brush = state_.brush;
+    {
+        thread_local TextCover cover;
+        constexpr int kFar = 1 << 28;
+        if (CoverText(state_.font, text, angleTenths, state_.textAlign, QRect(-kFar, -kFar, 2 * kFar, 2 * kFar), cover)) {
+            if (cover.area.isEmpty())
+                return;
+            const QPainterPath squares = CoverPath(cover).translated(x, y);
+            // Under XOR the squares go on a small layer first, which is then
+            // XOR-ed into the image in one pass.
+            Paint(cover.area.translated(x, y), [&](QPainter& p) { p.fillPath(squares, brush); });
+            return;
+        }
+    }
     qreal advance = 0;
     QPainterPath path = TextOutline(state_.font, text, &advance);
     const int width = qRound(advance);
@@ -1205,7 +1342,6 @@ void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     turn.translate(x, y);
     turn.rotate(-angleTenths / 10.0);  // screen y grows downwards
     const QPainterPath placed = turn.map(path);
-    const QBrush brush = state_.brush;
     // Under XOR the outline is filled on a small layer first: contours that
     // overlap count once, and the image is XOR-ed span by span in one pass
     // (filling a path straight in XOR goes through the painter's slow

@@ -194,7 +194,9 @@ public:
     // Fills the outline of a text with the brush under the raster
     // operation (no outline stroke, no background): the text is placed by
     // the text alignment at (x, y) and turned about that point by
-    // angleTenths tenths of a degree, counter-clockwise on the screen.
+    // angleTenths tenths of a degree, counter-clockwise on the screen.  A
+    // stem or bar thinner than a pixel that runs between pixel centres
+    // still sets a pixel in every row and column it crosses.
     void FillTextPath(int x, int y, const QString& text, int angleTenths);
 
     // Whole images onto this one, their top-left at (x, y); parts outside

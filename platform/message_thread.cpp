@@ -1,5 +1,8 @@
 #include "platform/message_thread.h"
 
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace platform {
@@ -69,6 +72,42 @@ std::unordered_map<ThreadId, std::weak_ptr<MessageQueue>>& Registry() {
 std::atomic<ThreadId> g_nextThreadId{1};
 thread_local ThreadId t_currentId = 0;
 
+std::mutex g_priorityMutex;
+PriorityRequestHandler& PriorityHandler() {
+    static PriorityRequestHandler handler;
+    return handler;
+}
+
+// The lowest nice value the system lets this thread take: the lowest of
+// all with the privilege to raise priorities, else the floor the process's
+// nice limit sets (never above where the thread already is).  Every refusal
+// leaves the thread as it was.
+void RaiseToHighestPriority(long kernelId) {
+    const id_t who = static_cast<id_t>(kernelId);
+    if (setpriority(PRIO_PROCESS, who, -20) == 0)
+        return;
+    // Without the privilege: as far as the limit lets a nice value go down
+    // (20 - limit; a limit of 0 lets it go nowhere).
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur == 0)
+        return;
+    const int floor =
+        limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 40 ? -20 : 20 - static_cast<int>(limit.rlim_cur);
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, who);
+    if (errno == 0 && floor < now)
+        setpriority(PRIO_PROCESS, who, floor);
+}
+
+// True when a handler other than the system's took the request.
+bool HandledElsewhere(ThreadId thread) {
+    std::lock_guard<std::mutex> lock(g_priorityMutex);
+    if (!PriorityHandler())
+        return false;
+    PriorityHandler()(thread);
+    return true;
+}
+
 }  // namespace
 
 MessageThread::MessageThread() : queue_(std::make_shared<MessageQueue>()) {}
@@ -108,6 +147,17 @@ bool MessageThread::CreateThread() {
 
 void MessageThread::Quit() { queue_->AskQuit(); }
 
+void MessageThread::SetHighestPriority() {
+    if (HandledElsewhere(id_))
+        return;
+    highestPriority_ = true;
+    // A thread that has not published its kernel id yet takes the priority
+    // itself as it starts.
+    const long kernelId = kernelId_.load();
+    if (kernelId != 0)
+        RaiseToHighestPriority(kernelId);
+}
+
 bool MessageThread::WaitForMessage(std::chrono::milliseconds timeout) { return queue_->Wait(timeout, false); }
 
 bool MessageThread::Join(std::chrono::milliseconds bound) {
@@ -125,6 +175,9 @@ bool MessageThread::Join(std::chrono::milliseconds bound) {
 
 void MessageThread::Run() {
     t_currentId = id_;
+    kernelId_ = static_cast<long>(gettid());
+    if (highestPriority_)
+        RaiseToHighestPriority(kernelId_);
     if (InitInstance()) {
         bool idle = true;
         long idleCount = 0;
@@ -171,5 +224,10 @@ bool PostThreadMessage(ThreadId thread, uint32_t number, uintptr_t wParam, intpt
 }
 
 ThreadId CurrentThreadId() { return t_currentId; }
+
+void SetPriorityRequestHandler(PriorityRequestHandler handler) {
+    std::lock_guard<std::mutex> lock(g_priorityMutex);
+    PriorityHandler() = std::move(handler);
+}
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,15 @@ public:
     // any thread.
     void Quit();
 
+    // Asks the system to run the thread at the highest priority it grants:
+    // the lowest nice value allowed, all the way down with the privilege to
+    // raise priorities, else as far as the process's nice limit lets it (a
+    // time-critical thread of the desktop is the top of the normal class,
+    // not real-time).  A refusal is no error: the thread runs on as it was,
+    // and nothing is reported.  Safe from any thread, also before the thread
+    // has started (it then takes the priority as it starts).
+    void SetHighestPriority();
+
 protected:
     // Runs on the new thread before the loop; false ends the thread.
     virtual bool InitInstance() { return true; }
@@ -74,7 +84,16 @@ private:
     std::atomic<bool> ended_{false};
     std::mutex joinMutex_;
     std::condition_variable joinCv_;
+    // The kernel's id of the thread once it runs (0 before), and whether it
+    // is to run at the highest priority.
+    std::atomic<long> kernelId_{0};
+    std::atomic<bool> highestPriority_{false};
 };
+
+// Who carries out priority requests: by default the system; a test puts a
+// recorder in (an empty function gives the system back).
+using PriorityRequestHandler = std::function<void(ThreadId thread)>;
+void SetPriorityRequestHandler(PriorityRequestHandler handler);
 
 // Posts a thread message.  Returns false when the thread is unknown or has
 // ended; the message is then dropped.

@@ -12,15 +12,20 @@
 #include "radar/frame.h"
 #include "radar/radar_state.h"
 #include "radar/sector_file_dialog.h"
+#include "radar/tooltip_layout.h"
 #include "radar/view_window_state.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -220,8 +225,33 @@ void CSecondViewDlg::ShowTooltip(int slot) {
         m_tooltip->hide();
         return;
     }
-    m_tooltip->adjustSize();
-    m_tooltip->move(QCursor::pos() + QPoint(12, 18));
+    // Kept on the screen the mouse is on: no wider than it (a long route or
+    // remarks go on more lines), moved left or above the mouse at its edges.
+    const QPoint mouse = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(mouse);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        m_tooltip->ensurePolished();
+        // A window's place is its frame's, where the system gives it one.
+        m_tooltip->winId();
+        const QSize frame = m_tooltip->frameGeometry().size() - m_tooltip->size();
+        const QFontMetrics metrics(m_tooltip->font());
+        const QString text = m_tooltip->text();
+        // What the border and margins add to the text's width.
+        const int chrome = std::max(0, m_tooltip->sizeHint().width() - metrics.horizontalAdvance(text));
+        m_tooltip->setText(WrapToWidth(text, area.width() - frame.width() - chrome,
+                                       [&](const QString& line) { return metrics.horizontalAdvance(line); }));
+        // Its whole size (adjustSize would hold a window to two thirds of
+        // the screen), the screen's width at most.
+        const QSize whole = m_tooltip->sizeHint();
+        m_tooltip->resize(std::min(whole.width(), area.width() - frame.width()), whole.height());
+        m_tooltip->move(TooltipTopLeft(m_tooltip->size() + frame, mouse, area));
+    } else {
+        m_tooltip->adjustSize();
+        m_tooltip->move(mouse + kTooltipOffset);
+    }
     m_tooltip->show();
     m_tooltipTimer->start();
 }
@@ -236,6 +266,8 @@ void CSecondViewDlg::HideTooltip() {
 QString CSecondViewDlg::TooltipText() const { return m_tooltip ? m_tooltip->text() : QString(); }
 
 bool CSecondViewDlg::IsTooltipShown() const { return m_tooltip && m_tooltip->isVisible(); }
+
+QWidget* CSecondViewDlg::TooltipWindow() const { return m_tooltip; }
 
 // ---------------------------------------------------------------- painting
 

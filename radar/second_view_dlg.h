@@ -90,9 +90,11 @@ public:
     void OnCenterMap();
     void OnLoadSectorFile();
 
-    // The aircraft tooltip's text, and whether it is shown.
+    // The aircraft tooltip's text, and whether it is shown; its window (null
+    // before OnInitDialog).
     QString TooltipText() const;
     bool IsTooltipShown() const;
+    QWidget* TooltipWindow() const;
 
     int m_nViewIndex;
     int m_bShownOnce = 0;

@@ -11,6 +11,7 @@
 #include "net/net_state.h"
 #include "net/soket_k.h"
 #include "net/zel_sok.h"
+#include "platform/message_thread.h"
 #include "radar/main_graph.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,10 @@ protected:
         controller = nullptr;
         SetMainLogSink(nullptr);
         SetMessageBoxHandler({});
+        platform::SetPriorityRequestHandler({});
         ClearPeerTable();
         g_bRadarOn = 0;
+        g_bClosing = 0;
     }
     MainController& Make() {
         controller = new MainController(ui, env);
@@ -228,6 +231,37 @@ TEST_F(MainControllerTest, TheOwnMetarIsFetchedAtSecondNineThenEvery181Seconds) 
     Make();
     RunSeconds(400);
     EXPECT_EQ(metarFetches, (std::vector<uint32_t>{9, 190, 371}));
+}
+
+// At second 3 both radar threads ask for the highest priority, once; the
+// log shows the welcome and nothing about it, whatever the system answers.
+TEST_F(MainControllerTest, BothRadarThreadsAskForTheHighestPriorityAtSecondThree) {
+    std::vector<platform::ThreadId> asked;
+    platform::SetPriorityRequestHandler([&](platform::ThreadId thread) { asked.push_back(thread); });
+    Make();
+    RunSeconds(2);
+    EXPECT_TRUE(asked.empty());
+    ASSERT_NE(g_pMainGraph, nullptr);
+    ASSERT_NE(g_pSecondGraph, nullptr);
+    const size_t logged = log.text_.size();
+    RunSeconds(1);
+    EXPECT_EQ(asked, (std::vector<platform::ThreadId>{g_pMainGraph->Id(), g_pSecondGraph->Id()}));
+    EXPECT_EQ(log.text_.substr(logged),
+              "\nClick the CONNECT button to start and attach to your ZELMOR protocol based network."
+              "\nPress F1 on your keyboard for help.");
+    RunSeconds(5);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainControllerTest, RadarsAskForNoPriorityWhileTheProgramCloses) {
+    std::vector<platform::ThreadId> asked;
+    platform::SetPriorityRequestHandler([&](platform::ThreadId thread) { asked.push_back(thread); });
+    Make();
+    RunSeconds(2);
+    g_bClosing = 1;
+    RunSeconds(1);
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(MainControllerTest, StartUpLogsTheWelcomeAndSetsTheMachineIdentifier) {

@@ -79,6 +79,30 @@ TEST(WuLineTest, TwoBlendedPixelsPerStep) {
     EXPECT_EQ(Px(image, 1, 1), 0xB3B3B3u);
 }
 
+// The hands on the left half of the dial run leftward: each such line is
+// the mirror image of the same line running rightward, the steep ones (the
+// neighbour pixel beside the line, on its outer side) and the shallow ones.
+TEST(WuLineTest, LeftwardLinesMirrorRightwardOnes) {
+    struct Case {
+        QPoint from, to;
+    };
+    const Case cases[] = {
+        {{0, 0}, {3, 10}},   // steep, drawn from its upper end
+        {{2, 13}, {6, 1}},   // steep, drawn from its lower end
+        {{0, 0}, {10, 3}},   // shallow
+        {{1, 12}, {12, 7}},  // shallow, rising
+    };
+    auto mirror = [](QPoint p) { return QPoint(13 - p.x(), p.y()); };
+    for (const Case& c : cases) {
+        QImage rightward = Canvas(0xC0C0C0);
+        DrawWuLine(rightward, c.from, c.to, 0x0000DC);
+        QImage leftward = Canvas(0xC0C0C0);
+        DrawWuLine(leftward, mirror(c.from), mirror(c.to), 0x0000DC);
+        EXPECT_EQ(leftward, rightward.mirrored(true, false))
+            << "(" << c.from.x() << "," << c.from.y() << ") to (" << c.to.x() << "," << c.to.y() << ")";
+    }
+}
+
 TEST(WuLineTest, TheBlendFollowsTheLuminanceRule) {
     // A light line on a dark background weighs the other way round.
     QImage image = Canvas(0x000000);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "support/glyph_support.h"
+
 #include <climits>
 #include <ostream>
 #include <string>
@@ -410,6 +412,44 @@ TEST(DcPathText, TurnsCounterClockwiseAboutTheReferencePoint) {
     EXPECT_GT(r.height(), r.width());
     EXPECT_LT(r.bottom(), 101);
     EXPECT_LT(r.right(), 61) << "glyph tops point left when turned a quarter counter-clockwise";
+}
+
+// Small characters are drawn unsmoothed from outlines whose stems and bars
+// are thinner than a pixel: each must still leave pixels in every row and
+// column it crosses, wherever it stands off the pixel grid (blanks in front
+// move it by fractions of a pixel), the quick way and the long way alike.
+TEST(DcPathText, ThinStrokesKeepTheirPixelsAtEveryFractionOfAPixel) {
+    const char* const texts[] = {"0 ft", "2500 ft  120", "FL350 147"};
+    const QRgb background = ToQColor(kBackground).rgb();
+    for (const char* text : texts) {
+        for (int cell : {11, 12, 13, 15}) {
+            for (int blanks = 0; blanks < 8; ++blanks) {
+                const QString drawn = QString(blanks, QLatin1Char(' ')) + QString::fromLatin1(text);
+                for (int longWay = 0; longWay < 2; ++longWay) {
+                    QImage image = Blank(260, 40);
+                    QFont font;
+                    {
+                        Dc dc(&image);
+                        if (longWay)
+                            dc.Painter().setClipRect(image.rect());
+                        dc.SelectFont("Verdana", cell);
+                        dc.SelectSolidBrush(0xFFFFFF);
+                        dc.SetTextAlign(kTextAlignLeft | kTextAlignBaseline);
+                        dc.FillTextPath(3, 30, drawn, 0);
+                        font = dc.Font();
+                    }
+                    const auto lost = testsupport::LostStrokes(
+                        testsupport::PlaceCharacters(font, drawn, QPointF(3, 30)),
+                        [&](int x, int y) { return image.rect().contains(x, y) && image.pixel(x, y) != background; });
+                    std::string list;
+                    for (const std::string& line : lost)
+                        list += " [" + line + "]";
+                    EXPECT_TRUE(lost.empty()) << '"' << drawn.toStdString() << "\" in cell " << cell
+                                              << (longWay ? " the long way" : "") << ":" << list;
+                }
+            }
+        }
+    }
 }
 
 // A path text is drawn by setting the pixels kept for its characters; with

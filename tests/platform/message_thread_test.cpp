@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -93,6 +98,73 @@ private:
     std::condition_variable gateCv_;
     bool open_ = false;
 };
+
+// A thread that tells its own nice value (read on itself) when asked.
+class NiceThread : public MessageThread {
+public:
+    ~NiceThread() override {
+        Quit();
+        Join(5s);
+    }
+    // The nice value, or 99 when the thread did not answer in time.
+    int Nice() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const int asked = ++asked_;
+        if (!PostThreadMessage(Id(), 1))
+            return 99;
+        return cv_.wait_for(lock, 10s, [&] { return answered_ == asked; }) ? nice_ : 99;
+    }
+
+protected:
+    bool PreTranslateMessage(const Message&) override {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, 0);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            nice_ = errno == 0 ? nice : 98;
+            ++answered_;
+        }
+        cv_.notify_all();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    int asked_ = 0;
+    int answered_ = 0;
+    int nice_ = 0;
+};
+
+// Takes from the calling thread (capabilities are per thread) the privilege
+// to raise priorities, if it had it.
+bool DropNicePrivilege() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_SYS_NICE / 32].effective &= ~(1u << (CAP_SYS_NICE % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The lowest nice value a new thread (with or without that privilege) can
+// give itself: the best the system grants.
+int LowestNiceGranted(bool privileged) {
+    int lowest = 99;
+    std::thread probe([&] {
+        if (!privileged && !DropNicePrivilege())
+            return;
+        errno = 0;
+        const int now = getpriority(PRIO_PROCESS, 0);
+        for (int nice = -20; nice <= now; ++nice)
+            if (setpriority(PRIO_PROCESS, 0, nice) == 0) {
+                lowest = nice;
+                break;
+            }
+    });
+    probe.join();
+    return lowest;
+}
 
 }  // namespace
 
@@ -206,4 +278,55 @@ TEST(MessageThread, CurrentThreadIdNamesTheRunningThread) {
     ASSERT_TRUE(t.Join(10s));
     EXPECT_EQ(t.seen.load(), t.Id());
     EXPECT_EQ(platform::CurrentThreadId(), 0u);
+}
+
+// A thread asked for the highest priority runs at the lowest nice value the
+// system grants: all the way down with the privilege, and where a refusal
+// comes (no privilege, no nice limit) it runs on as it was, answering as
+// before.  Asked before it starts, it takes the priority as it starts.
+TEST(MessageThread, HighestPriorityIsTheBestTheSystemGrantsAndARefusalChangesNothing) {
+    struct Case {
+        const char* name;
+        bool askerPrivileged;
+        bool askedBeforeStart;
+    };
+    const Case cases[] = {
+        {"asked by a thread with the process's privileges", true, false},
+        {"asked by a thread without the privilege to raise priorities", false, false},
+        {"asked before the thread started", true, true},
+    };
+    for (const Case& c : cases) {
+        // The thread starts where this one is.
+        errno = 0;
+        const int start = getpriority(PRIO_PROCESS, 0);
+        ASSERT_EQ(errno, 0);
+        const int expected = std::min(start, LowestNiceGranted(c.askerPrivileged));
+        ASSERT_NE(expected, 99) << c.name;
+        NiceThread t;
+        if (c.askedBeforeStart)
+            t.SetHighestPriority();
+        ASSERT_TRUE(t.CreateThread());
+        if (!c.askedBeforeStart) {
+            ASSERT_EQ(t.Nice(), start) << c.name;
+            std::thread asker([&] {
+                if (c.askerPrivileged || DropNicePrivilege())
+                    t.SetHighestPriority();
+            });
+            asker.join();
+        }
+        EXPECT_EQ(t.Nice(), expected) << c.name;
+    }
+}
+
+// The recorder a test installs takes the requests instead of the system.
+TEST(MessageThread, APriorityRequestHandlerTakesTheRequestsInsteadOfTheSystem) {
+    std::vector<platform::ThreadId> asked;
+    platform::SetPriorityRequestHandler([&](platform::ThreadId thread) { asked.push_back(thread); });
+    NiceThread t;
+    ASSERT_TRUE(t.CreateThread());
+    const int start = t.Nice();
+    t.SetHighestPriority();
+    platform::SetPriorityRequestHandler({});
+    EXPECT_EQ(asked, (std::vector<platform::ThreadId>{t.Id()}));
+    EXPECT_EQ(t.Nice(), start);
 }

@@ -14,6 +14,7 @@
 #include "radar/define_table.h"
 #include "common/display_switches.h"
 #include "radar/frame.h"
+#include "radar/layers/map_layer_caches.h"
 #include "radar/layers/map_paint_context.h"
 #include "radar/main_graph.h"
 #include "radar/radar_state.h"
@@ -527,6 +528,135 @@ TEST_F(MapLayers, LegLabelsOnlyOnLegsLongerThanOneMileOnScreen) {
     // An eastbound leg's label sits up and left of its first third.
     EXPECT_EQ(CountNear(image, label, -100 - 14, 50 - 22, 30), 0);
     EXPECT_GT(CountNear(image, label, 100 - 14, 50 - 22, 30), 0);
+}
+
+// With feathers off, each localizer is a dash-dot centre line (9 on, 6 off,
+// 3 on, 6 off, from the threshold) to 92 % of the feather's length, and no
+// feather; its label reads "IDENT  frequency / course°", or without an
+// ident "frequency / course°".  Both on the faint layers' bitmap.
+TEST_F(MapLayers, IlsWithFeathersOffDrawsDashDotCentreLinesAndBothLabels) {
+    constexpr Place kOther{-150, 50};  // a second airport, its ILS without an ident
+    const std::string sector = sectiontest::kInfo + "[AIRPORT]\nQQTA 118.1 " + At(kAirport.x, kAirport.y) +
+                               "\nQQTB 118.2 " + At(kOther.x, kOther.y) + "\n[RUNWAY]\n09 27 090 270 " +
+                               Segment(kAirport.x, kAirport.y, kAirport.x + 2, kAirport.y) + "\n09 27 090 270 " +
+                               Segment(kOther.x, kOther.y, kOther.x + 2, kOther.y) + "\n";
+    Load(*graph_, "ils.sct", sector, "[ILS]\r\nQQTA 27 270 110.300 IQT\r\nQQTB 27 270 109.5\r\n");
+    g_bDrawFeather = 0;
+    Render(16.0);
+    std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+    const QImage layer = graph_->MapCaches().layerBitmap;
+    Keep(layer, 16.0);
+    ASSERT_EQ(graph_->m_tables.ils.fill, 2);
+    const QPoint origin(kOrigin, kOrigin);
+    const char* const labels[] = {"IQT  110.300 / 270\xB0", "109.500 / 270\xB0"};
+    for (int i = 0; i < 2; ++i) {
+        const IlsRecord& r = graph_->m_tables.ils.records[i];
+        const QPoint threshold = origin + QPoint(r.m_nFeather[0], r.m_nFeather[1]);
+        // The centre line runs east (against the westbound landing course),
+        // 0.92 x 320 = 294 pixels, its last pixel left out.
+        std::string line, expected;
+        for (int step = 0; step < 300; ++step) {
+            const int phase = step % 24;
+            const bool on = step < 294 && (phase < 9 || (phase >= 15 && phase < 18));
+            expected += on ? '-' : ' ';
+            line += At(layer, threshold.x() + step, threshold.y()) == 0x05BE0Cu ? '-' : ' ';
+        }
+        EXPECT_EQ(line, expected) << r.m_szAirport;
+        // The label, left and top at one pixel (150 NM x 2^-11 at scale 16)
+        // right of the threshold: the same pixels as its text drawn there,
+        // below the centre line's row.
+        QImage reference(layer.size(), QImage::Format_RGB32);
+        reference.fill(0);
+        {
+            platform::Dc dc(&reference);
+            dc.SelectFont(StockVariableFont());
+            dc.SetTextColour(0x12C836);
+            dc.SetBackgroundTransparent(true);
+            dc.SetTextAlign(platform::kTextAlignLeft | platform::kTextAlignTop);
+            dc.DrawStaticText(threshold.x() + 1, threshold.y(), QStaticText(QString::fromLatin1(labels[i])));
+        }
+        const QRect box = QRect(threshold + QPoint(1, 1), QSize(160, 24)).intersected(layer.rect());
+        int differing = 0, drawn = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                differing += layer.pixel(x, y) != reference.pixel(x, y);
+                drawn += qRed(reference.pixel(x, y)) != 0 || qGreen(reference.pixel(x, y)) != 0;
+            }
+        EXPECT_GT(drawn, 40) << labels[i];
+        EXPECT_EQ(differing, 0) << labels[i];
+    }
+    // No feather anywhere.
+    int feather = 0;
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            feather += At(layer, x, y) == 0x05320Cu;
+    EXPECT_EQ(feather, 0);
+}
+
+// A [GEO2] element's first segment takes the element's colour when its
+// name has five characters or more; its other segments (the name is kept
+// on the first line of a run only), short names and lines without a name
+// are drawn in the default colour.
+TEST_F(MapLayers, Geo2SegmentsTakeTheirColourByTheNameRule) {
+    struct Row {
+        const char* name;
+        int y;
+        uint32_t colour;    // written on the line
+        uint32_t expected;  // drawn
+    };
+    constexpr uint32_t kDefault = 0x406040;
+    const Row rows[] = {
+        {"ABCDE", -120, 0x0000FF, 0x0000FF},        // five characters
+        {"ABCDE", -100, 0x0000FF, kDefault},        // the same element goes on
+        {"ABCD", -80, 0xFF0000, kDefault},          // four characters
+        {"LONGNAME", -60, 0xFF00FF, 0xFF00FF},
+        {"", -40, 0x00FF00, kDefault},              // no name
+        {"ANOTHER", -20, 0x00FF00, 0x00FF00},
+    };
+    std::string geo2 = "[GEO2]\n";
+    for (const Row& r : rows)
+        geo2 += std::string(r.name) + (r.name[0] ? " " : "") + Segment(-60, r.y, -20, r.y) + " " +
+                std::to_string(r.colour) + "\n";
+    Load(*graph_, "geo2.sct", sectiontest::kInfo + geo2);
+    const QImage image = Render(128.0);
+    for (const Row& r : rows) {
+        EXPECT_EQ(At(image, kOrigin - 40, kOrigin + r.y), Blended(r.expected)) << r.name << " at " << r.y;
+        EXPECT_EQ(CountNear(image, Blended(r.expected), -40, r.y, 2), 5) << r.name << " at " << r.y;
+    }
+}
+
+// An [ARTCC] area's name goes by its first segment only: the next records
+// of the same name (compared without regard to case) draw no name, and a
+// name coming back after another one is drawn again.
+TEST_F(MapLayers, ArtccNamesAreDrawnOnTheFirstRecordOfEachName) {
+    struct Row {
+        const char* name;
+        int y;
+        bool named;
+    };
+    const Row rows[] = {
+        {"ZONE", -120, true}, {"zone", -80, false}, {"ZONE", -40, false}, {"OTHER", 0, true}, {"ZONE", 40, true},
+    };
+    std::string artcc = "[ARTCC]\n";
+    for (const Row& r : rows)
+        artcc += Columns(r.name, 11, Segment(-60, r.y, -20, r.y));
+    Load(*graph_, "artcc.sct", sectiontest::kInfo + artcc);
+    Render(1.0);
+    std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
+    const QImage layer = graph_->MapCaches().layerBitmap;
+    Keep(layer, 1.0);
+    for (const Row& r : rows) {
+        // The name, centred below the segment's middle at (+7, +7): the
+        // boundary's pen (6 pixels) stays above it.
+        int text = 0;
+        for (int y = kOrigin + r.y + 7; y < kOrigin + r.y + 25; ++y)
+            for (int x = kOrigin - 33 - 30; x <= kOrigin - 33 + 30; ++x)
+                text += layer.pixel(x, y) != qRgb(0, 0, 0);
+        if (r.named)
+            EXPECT_GT(text, 20) << r.name << " at " << r.y;
+        else
+            EXPECT_EQ(text, 0) << r.name << " at " << r.y;
+    }
 }
 
 TEST_F(MapLayers, TextsOfHugeNumbersAreCutNotOverrun) {

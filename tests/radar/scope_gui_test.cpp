@@ -1,6 +1,7 @@
 // Frames and targets of a radar view, rendered into its back buffer and
 // checked by pixel probes.
 #include "common/coordinates.h"
+#include "common/display_helpers.h"
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
@@ -12,6 +13,8 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+
+#include "support/glyph_support.h"
 
 #include <cmath>
 #include <cstring>
@@ -220,9 +223,13 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
     struct Case {
         const char* name;
         void (*set)(CMainGraph&);
+        // What changes between the first drawing and the next one.
+        void (*between)(CMainGraph&) = nullptr;
     };
     const Case cases[] = {
         {"short block", [](CMainGraph&) {}},
+        {"turned between two reports", [](CMainGraph&) { g_peerTable[7].heading = 90; },
+         [](CMainGraph&) { g_peerTable[7].heading = 180; }},
         {"full block with a flight plan",
          [](CMainGraph&) {
              g_nDataBlock = 1;
@@ -264,7 +271,9 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
         const QRect symbolBox(Origin() - QPoint(12, 12), QSize(24, 24));
         graph_->DrawPilot(7);
         EXPECT_GT(CountChanged(Image(), frame, symbolBox), 20) << c.name;
-        graph_->DrawPilot(7);  // moved on by nothing: the old picture goes first
+        if (c.between)
+            c.between(*graph_);
+        graph_->DrawPilot(7);  // the next report: the old picture goes first
         EXPECT_GT(CountChanged(Image(), frame, symbolBox), 20) << c.name;
         graph_->ErasePilot(7);
         EXPECT_EQ(Image(), frame) << c.name;
@@ -329,6 +338,50 @@ TEST_F(ScopeTest, TargetSitsOnItsPositionWithTheTagToTheRight) {
     EXPECT_STREQ(block.m_tag[0].m_szText, "AFR123 --");
     EXPECT_EQ(block.m_tag[0].m_rgb, g_rgbAirborne);
     EXPECT_EQ(block.m_tag[1].m_rgb, g_rgbAirborneSwapped);
+}
+
+// The full block's second line blinks between the altitude and the
+// requested level ("0 ft" for a cruise level the level rule reads as 0).
+// In both phases every character keeps all its strokes: the small tag font
+// has stems thinner than a pixel, and an "f" beside a "t" must not fall
+// apart into a blot.
+TEST_F(ScopeTest, TheBlinkingRequestedLevelLineKeepsEveryStrokeInBothPhases) {
+    g_bAntiCollision = 0;
+    g_nDataBlock = 1;
+    g_nFontSizeBlock = 12;
+    PeerRecord& pilot = PutPilot(7, "AFR123", 0.2, 0.0, 2500);
+    pilot.groundSpeed = 120;
+    CopyField(pilot.flightPlan.departure, "LFPG");
+    CopyField(pilot.flightPlan.destination, "LFPO");
+    CopyField(pilot.flightPlan.cruiseLevel, "A025");
+    const QImage frame = Frame();
+    const QFont font = platform::MakeCellFont(PathTextFontFace(0), g_nFontSizeBlock, 100);
+    const int descent = static_cast<int>(std::ceil(QFontMetricsF(font).descent() - 1e-3));
+    const char* const phases[] = {"0 ft", "2500 ft  120"};
+    for (const char* expected : phases) {
+        graph_->DrawPilot(7);
+        const PilotTagLine& line = graph_->m_pilotViews[7].m_tag[1];
+        ASSERT_STREQ(line.m_szText, expected);
+        // The line's reference point is the bottom-left of its cell.
+        const QPoint bottomLeft = Origin() + QPoint(line.m_rc.left, line.m_rc.top);
+        const QPointF baselineLeft(bottomLeft.x(), bottomLeft.y() - descent);
+        const QImage image = Image();
+        // Only the line's own cell counts.
+        auto drawn = [&](int x, int y) {
+            return y >= bottomLeft.y() - g_nFontSizeBlock && y < bottomLeft.y() && image.pixel(x, y) != frame.pixel(x, y);
+        };
+        const auto lost = testsupport::LostStrokes(
+            testsupport::PlaceCharacters(font, QString::fromLatin1(expected), baselineLeft), drawn);
+        std::string list;
+        for (const std::string& l : lost)
+            list += " [" + l + "]";
+        EXPECT_TRUE(lost.empty()) << expected << ":" << list;
+        // Kept four times the size for a look.
+        QImage tag = image.copy(bottomLeft.x() - 2, bottomLeft.y() - 3 * g_nFontSizeBlock, 110, 4 * g_nFontSizeBlock);
+        tag = tag.scaled(tag.size() * 4);
+        const std::string name = std::string(expected) == "0 ft" ? "requested-level" : "altitude";
+        tag.save(QString::fromStdString(std::string(QUILL_TEST_OUTPUT_DIR) + "/scope-blinking-line-" + name + ".png"));
+    }
 }
 
 TEST_F(ScopeTest, AFrameForgetsEveryPicture) {

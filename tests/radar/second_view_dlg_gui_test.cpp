@@ -12,6 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -402,6 +407,75 @@ TEST_F(ViewTooltipTest, OnlyPilotsAndOnlyWithTooltipsOn) {
     g_bShowToolTips = 0;
     Post(msg::WM_PILOT_HOVER, 4);
     EXPECT_FALSE(dlg_->IsTooltipShown());
+}
+
+// A long flight plan shown by the mouse at the screen's edges: the tooltip
+// stays on the screen, whole (broken into lines no wider than the screen),
+// beside or above the mouse but never under it.  Each case leaves a picture
+// of the screen with the view, the tooltip and the mouse.
+TEST_F(ViewTooltipTest, ALongFlightPlanStaysOnTheScreenAtItsEdges) {
+    g_cMouseOnAircraft = 'P';
+    PeerRecord& p = g_peerTable[4];
+    p.flightPlan.flightRules = 'I';
+    CopyField(p.flightPlan.departure, "LFPG");
+    CopyField(p.flightPlan.destination, "LEMD");
+    CopyField(p.flightPlan.cruiseLevel, "FL350");
+    p.flightPlan.trueAirspeed = 450;
+    CopyField(p.flightPlan.remarks, "/v/ PBN/A1B1C1D1L1O1S1 DOF/240615 REG/FGKXA EET/LFFF0012 LECM0105 OPR/AFR "
+                                    "PER/C RMK/TCAS EQUIPPED CALL ME ON 122.8 FOR ANY CHANGE OF LEVEL");
+    CopyField(p.flightPlan.route, "OKASI UN874 RESMI UM616 TUROX UN872 DELOG UN867 BALAN UN871 SORAS UN725 BAN "
+                                  "UN10 SIE UN870 PPN UT300 LASPO UN10 ZMR UN725 TLD UN867 CCS");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint mouse;
+    };
+    const Case cases[] = {
+        {"middle", area.center()},
+        {"right-edge", {area.right() - 10, area.top() + 60}},
+        {"bottom-edge", {area.left() + 40, area.bottom() - 10}},
+        {"bottom-right-corner", {area.right() - 5, area.bottom() - 5}},
+    };
+    for (const Case& c : cases) {
+        QCursor::setPos(screen, c.mouse);
+        ASSERT_EQ(QCursor::pos(screen), c.mouse) << c.name;
+        Post(msg::WM_PILOT_HOVER, 4);
+        ASSERT_TRUE(dlg_->IsTooltipShown()) << c.name;
+        QWidget* tip = dlg_->TooltipWindow();
+        const QRect shown = tip->frameGeometry();
+        EXPECT_TRUE(area.contains(shown)) << c.name << ": " << shown.x() << "," << shown.y() << " " << shown.width()
+                                          << "x" << shown.height();
+        EXPECT_FALSE(shown.contains(c.mouse)) << c.name;
+        // Every word is there, and the tooltip is large enough for its lines.
+        auto tip_ = std::make_unique<AircraftTooltip>();
+        FormatAircraftTooltip(p, 'P', g_nTransitionAltitude, tip_.get());
+        EXPECT_EQ(dlg_->TooltipText().simplified(), QString::fromLatin1(tip_->text).simplified()) << c.name;
+        EXPECT_GT(dlg_->TooltipText().count(QLatin1Char('\n')), 0) << c.name << ": too long for one line";
+        EXPECT_LE(tip->sizeHint().width(), tip->width()) << c.name;
+        EXPECT_LE(tip->sizeHint().height(), tip->height()) << c.name;
+
+        // The screen as the controller sees it.
+        QImage picture(area.size(), QImage::Format_RGB32);
+        picture.fill(QColor(0x30, 0x30, 0x38));
+        {
+            QPainter painter(&picture);
+            painter.translate(-area.topLeft());
+            painter.drawPixmap(dlg_->geometry().topLeft(), dlg_->grab());
+            painter.drawPixmap(shown.topLeft(), tip->grab());
+            // The mouse pointer: an arrow with its tip on the mouse.
+            const QPoint m = c.mouse;
+            const QPolygon arrow({m, m + QPoint(0, 16), m + QPoint(4, 12), m + QPoint(7, 18), m + QPoint(9, 17),
+                                  m + QPoint(6, 11), m + QPoint(11, 11)});
+            painter.setPen(Qt::black);
+            painter.setBrush(Qt::white);
+            painter.drawPolygon(arrow);
+        }
+        const QString dir = QStringLiteral(QUILL_TEST_OUTPUT_DIR);
+        QDir().mkpath(dir);
+        picture.save(dir + QStringLiteral("/view-tooltip-%1.png").arg(QString::fromLatin1(c.name)));
+    }
 }
 
 }  // namespace
