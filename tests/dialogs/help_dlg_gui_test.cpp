@@ -26,10 +26,8 @@
 
 namespace {
 
-// The program's help text, in the sample working directory of the tree
-// (found from the tests' folder, which Qt Test names: this file's own name
-// may be relative to the build folder).
-QString DemoHelpFile() { return QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../demo/QX_HELP.RTF")); }
+// The program's help text, in the sample working directory of the tree.
+QString DemoHelpFile() { return QStringLiteral(QUILL_DEMO_DIR "/QX_HELP.RTF"); }
 
 const QString kHeader = QStringLiteral("\t\t\t\t\t\t\tVersion 2.2.9b\n\t\t\t\t\tATC client for ZELMOR protocol using TCP/IP and P2P\n");
 

@@ -32,6 +32,14 @@ def wait_until(predicate, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def geometry(window):
+    """(x, y, width, height) of an X window."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                         text=True).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
 def held_port():
     """A port of 127.0.0.1 held by a bound socket that never listens, for the
     program's listening socket (bound with SO_REUSEADDR, it takes the port

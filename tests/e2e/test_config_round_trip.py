@@ -5,19 +5,11 @@ still there."""
 import subprocess
 import unittest
 
-from e2e_support import Program, wait_until
+from e2e_support import Program, geometry, wait_until
 
 EXTRA_TOP = "; Quarry Bay position, kept by hand\r\n"
 EXTRA_SECTION = "[MyTools]\r\n; not this program's\r\nColour=blue\r\n"
 EXTRA_KEY = "MyOwnKey=keep me\r\n"
-
-
-def geometry(window):
-    """(x, y, width, height) of an X window."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
-                         text=True).stdout
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
 class ConfigRoundTripTest(unittest.TestCase):

@@ -8,10 +8,9 @@ traffic is spread over the scope.  Both screens are kept as screenshots
 (demo-first-frame.png, demo-traffic.png)."""
 import json
 import os
-import subprocess
 import unittest
 
-from e2e_support import SOURCE_DIR, Program, wait_until
+from e2e_support import SOURCE_DIR, Program, geometry, wait_until
 from testnet import TestNetwork
 
 SCREEN = (1600, 1000)
@@ -27,14 +26,6 @@ LAND = (41, 44, 22)       # the background with the island's region added
 COAST = (10, 83, 107)     # "COAST": the colour name Coast, 0x7A5F0C (off the land's edge)
 RUNWAY = (128, 131, 94)   # "RUNWAY": the colour name Runway, 0x557577, on the land
 VOR = (52, 57, 142)       # a VOR's symbol, 0x8C2020, on the land
-
-
-def geometry(window):
-    """(x, y, width, height) of an X window."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
-                         text=True).stdout
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
 def overlap(a, b):

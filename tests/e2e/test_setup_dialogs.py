@@ -11,14 +11,15 @@ import shutil
 import subprocess
 import unittest
 
-from e2e_support import SOURCE_DIR, Program, wait_until
+from e2e_support import SOURCE_DIR, Program, geometry, wait_until
 from testnet import TestNetwork
 
 MAIN_SETUP_TITLE = "Main Setup"
 TESTDATA = os.path.join(SOURCE_DIR, "..", "shared", "testdata")
-# The CONNECT button in the main window's client area, as it is laid out
-# before the window is resized.
-CONNECT_BUTTON = (66, 248)
+# The CONNECT button in the main window's client area: its left and its
+# height above the window's bottom edge (the buttons keep to the bottom
+# whatever the window's saved height).
+CONNECT_BUTTON = (66, 57)
 
 
 def in_ci():
@@ -69,8 +70,9 @@ class SetupDialogsTest(unittest.TestCase):
         """Clicks CONNECT; the main window first comes above the radar view."""
         p = self.program
         subprocess.run(["xdotool", "windowraise", p.window], check=False)
-        subprocess.run(["xdotool", "mousemove", "--window", p.window, str(CONNECT_BUTTON[0]), str(CONNECT_BUTTON[1]),
-                        "click", "1"], check=False)
+        height = geometry(p.window)[3]
+        subprocess.run(["xdotool", "mousemove", "--window", p.window, str(CONNECT_BUTTON[0]),
+                        str(height - CONNECT_BUTTON[1]), "click", "1"], check=False)
 
     def test_a_frequency_set_in_the_main_setup_is_back_after_a_restart(self):
         p = self.make_program()

@@ -36,10 +36,7 @@ struct GoldenCase {
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.golden; }
 
-std::string GoldenDir() {
-    const std::string self = __FILE__;
-    return self.substr(0, self.rfind('/')) + "/golden/";
-}
+std::string GoldenDir() { return QT_TESTCASE_SOURCEDIR "/radar/golden/"; }
 
 int ChannelDistance(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});

@@ -205,11 +205,8 @@ TEST_F(SectorFiles, LqsbInfoBecomesTheOwnPosition) {
 // ---------------------------------------------------------------------------
 // The demo
 
-// The repository's demo folder, found from this file's path.
-std::string DemoFolder() {
-    const std::string self = __FILE__;
-    return self.substr(0, self.rfind("tests/radar/")) + "demo/";
-}
+// The repository's demo folder.
+std::string DemoFolder() { return QUILL_DEMO_DIR "/"; }
 
 // Trails are kept in miles from the map centre: a sector file with another
 // centre starts them again (they would be drawn from points never flown, far
