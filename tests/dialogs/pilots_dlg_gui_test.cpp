@@ -77,6 +77,49 @@ protected:
         return shown;
     }
 
+    // Right-clicks the row and types `keys` into the menu once it is up.
+    // What the menu is, its items, and after each key the highlighted
+    // item's text ("closed" once the menu is gone).
+    struct Typed {
+        std::string className;
+        std::vector<std::string> items;
+        std::vector<std::string> highlighted;
+    };
+    Typed RightClickTyping(int row, const std::vector<Qt::Key>& keys) {
+        Typed typed;
+        QPointer<QTimer> poll = new QTimer(&dlg_);
+        poll->setInterval(10);
+        int tries = 0;
+        QObject::connect(poll, &QTimer::timeout, poll, [&] {
+            QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                if (++tries > 200)
+                    poll->stop();
+                return;
+            }
+            poll->stop();
+            typed.className = menu->metaObject()->className();
+            for (QAction* action : menu->actions())
+                typed.items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+            for (Qt::Key key : keys) {
+                if (!menu || !menu->isVisible())
+                    break;
+                QTest::keyClick(menu, key);
+                typed.highlighted.push_back(menu && menu->isVisible() && menu->activeAction()
+                                                ? menu->activeAction()->text().toStdString()
+                                                : "closed");
+            }
+            if (menu && menu->isVisible())
+                menu->close();
+        });
+        poll->start();
+        const QPoint at = list_->RowRect(row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list_->viewport(), &event);
+        delete poll;
+        return typed;
+    }
+
     CPilotsDlg dlg_;
     CMultiLineListCtrl* list_ = nullptr;
     std::vector<std::string> edited_;
@@ -169,6 +212,27 @@ TEST_F(PilotsDlgTest, TheMenuOpensTheFlightPlanOfTheRowClicked) {
     EXPECT_FALSE(RightClick(-1, 0));
     EXPECT_EQ(dlg_.ClickedCallsign(), "AFR12");
     EXPECT_EQ(edited_.size(), 1u);
+}
+
+// The menu is the platform's own: "&Edit FP ..." and "&Expand all ..."
+// share their letter, so E moves between them and Enter chooses.
+TEST_F(PilotsDlgTest, TheMenuIsAnOrdinaryMenuWhereASharedLetterMovesTheHighlight) {
+    dlg_.RefreshAllRows();
+    dlg_.OnMenuCommand(kCmdCollapseAllPlans);
+    dlg_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg_));
+    const Typed typed = RightClickTyping(list_->FindRow("AFR1"), {Qt::Key_E, Qt::Key_E, Qt::Key_Return});
+    EXPECT_EQ(typed.className, "QMenu");
+    EXPECT_EQ(typed.items, (std::vector<std::string>{"&Edit FP to check / amend", "-", "&Expand all flight plans",
+                                                     "&Collapse all flight plans"}));
+    EXPECT_EQ(typed.highlighted,
+              (std::vector<std::string>{"&Edit FP to check / amend", "&Expand all flight plans", "closed"}));
+    EXPECT_TRUE(edited_.empty()) << "E alone opened no flight plan";
+    EXPECT_EQ(list_->GetItemCount(), 9) << "expanded";
+
+    const Typed collapse = RightClickTyping(list_->FindRow("AFR1"), {Qt::Key_C});
+    EXPECT_EQ(collapse.highlighted, std::vector<std::string>{"closed"}) << "C is the collapse's alone";
+    EXPECT_EQ(list_->GetItemCount(), 3);
 }
 
 }  // namespace
