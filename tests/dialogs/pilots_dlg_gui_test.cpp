@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -233,6 +234,39 @@ TEST_F(PilotsDlgTest, TheMenuIsAnOrdinaryMenuWhereASharedLetterMovesTheHighlight
     const Typed collapse = RightClickTyping(list_->FindRow("AFR1"), {Qt::Key_C});
     EXPECT_EQ(collapse.highlighted, std::vector<std::string>{"closed"}) << "C is the collapse's alone";
     EXPECT_EQ(list_->GetItemCount(), 3);
+}
+
+// The selected pilot's rows are bold: what does not fit its column is cut
+// with an ellipsis before the column's end, as in the other rows.
+TEST_F(PilotsDlgTest, TheSelectedRowsBoldTextsFitTheirColumns) {
+    PeerRecord& descending = g_peerTable[5];  // AFR1
+    descending.altitude = 4607;
+    descending.groundSpeed = 210;
+    PeerRecord& talkative = PutPilot(11, "KLM1234");
+    CopyField(talkative.flightPlan.route, "DCT QTA UM730 REVMO UN741 ORTAC DCT LFPG DCT PIS UL612 BANAL UT225 VEROR");
+    CopyField(talkative.flightPlan.remarks, "RMK/FIRST FLIGHT OF THE DAY WITH A VERY LONG REMARK FOR THE CONTROLLER");
+    CopyField(talkative.aircraftDescription, "Boeing 747-400 Combi with winglets");
+    dlg_.RefreshAllRows();
+    dlg_.resize(940, 330);
+    dlg_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg_));
+    ASSERT_TRUE(list_->SelectRowByKey("AFR1"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(testsupport::SaveScreenshot(&dlg_, "pilots-list-selected-long").isEmpty());
+
+    const QImage image = list_->viewport()->grab().toImage();
+    const int head = list_->FindRow("AFR1");
+    for (int row = head; row < head + 3; ++row) {
+        const QRect r = list_->RowRect(row);
+        for (int column = 0; column < 4; ++column) {
+            const int right = r.left() + list_->Header()->sectionPosition(column) +
+                              list_->Header()->sectionSize(column) - 1;
+            for (int x = right - 1; x <= right; ++x)
+                for (int y = r.top(); y < r.bottom(); ++y)
+                    ASSERT_EQ(QColor(image.pixel(x, y)), QColor(0x27, 0x3C, 0x72))
+                        << "row " << row - head << " column " << column << " at " << x - right << ", " << y - r.top();
+        }
+    }
 }
 
 }  // namespace
