@@ -366,6 +366,9 @@ TEST_F(MainDialogTest, TheTooltipsFollowTheTooltipsSwitch) {
             EXPECT_EQ(QToolTip::isVisible(), on == 1) << tool.text << " with the switch " << on;
             if (on) {
                 EXPECT_EQ(QToolTip::text().toStdString(), tool.text);
+                for (QWidget* shown : QApplication::topLevelWidgets())
+                    if (shown->objectName() == QStringLiteral("qtooltip_label") && tool.hovered == dlg_->HelpButton())
+                        SaveTestPicture(shown->grab().toImage(), QStringLiteral("main_window_help_tooltip"));
             }
         }
     }
