@@ -3,6 +3,7 @@
 // double click and Enter, and the right click.
 #include "controls/multi_line_list_ctrl.h"
 #include "platform/dc.h"
+#include "support/list_support.h"
 #include "support/test_output.h"
 
 #include <QApplication>
@@ -122,17 +123,9 @@ TEST_F(MultiLineListTest, TextsKeepClearOfTheNextColumnInEitherFont) {
     const QImage image = Grab();
     SaveTestPicture(list->grab().toImage(), QStringLiteral("multi_line_list_fit"));
     const uint32_t backs[] = {kSelBack, kSelBack, kSelBack, kOdd, kEven};
-    for (int row = 0; row < 5; ++row) {
-        const QRect r = list->RowRect(row);
-        for (int column = 0; column < 4; ++column) {
-            const int right = r.left() + list->Header()->sectionPosition(column) +
-                              list->Header()->sectionSize(column) - 1;
-            for (int x = right - 1; x <= right; ++x)
-                for (int y = r.top(); y < r.bottom(); ++y)
-                    ASSERT_EQ(Px(image, QPoint(x, y)), backs[row]) << "row " << row << " column " << column << " at "
-                                                                    << x - right << ", " << y - r.top();
-        }
-    }
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(testsupport::InkAtColumnEnd(image, *list, row, column, backs[row]), "");
     // The cut text still reaches near the end of its column.
     const QRect second = list->RowRect(1);
     const int end = second.left() + list->Header()->sectionPosition(2) - 1;

@@ -233,34 +233,20 @@ TEST_F(DescentViewTest, ALetterTwoItemsShareMovesBetweenThemAndEnterChooses) {
     // or "closed".
     auto typeInMenu = [this](std::vector<Qt::Key> keys) {
         std::vector<std::string> seen;
-        QPointer<QTimer> poll = new QTimer(&view_);
-        poll->setInterval(10);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, poll, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (++tries > 500)  // 5 s without a menu
-                    poll->stop();
-                return;
-            }
-            poll->stop();
-            QPointer<QMenu> open = menu;
-            for (Qt::Key key : keys) {
-                if (!open || !open->isVisible()) {
-                    seen.push_back("closed");
-                    break;
-                }
-                QTest::keyClick(open, key);
-                seen.push_back(open && open->isVisible() && open->activeAction()
-                                   ? open->activeAction()->text().toStdString()
-                                   : "closed");
-            }
-            if (open && open->isVisible())
-                open->close();
-        });
-        poll->start();
-        view_.OnContextMenu(view_.mapToGlobal(QPoint(100, 100)));
-        delete poll;
+        testsupport::WithOpenMenu([this] { view_.OnContextMenu(view_.mapToGlobal(QPoint(100, 100))); },
+                                  [&](QMenu* shown) {
+                                      QPointer<QMenu> menu = shown;
+                                      for (Qt::Key key : keys) {
+                                          if (!menu || !menu->isVisible()) {
+                                              seen.push_back("closed");
+                                              break;
+                                          }
+                                          QTest::keyClick(menu, key);
+                                          seen.push_back(menu && menu->isVisible() && menu->activeAction()
+                                                             ? menu->activeAction()->text().toStdString()
+                                                             : "closed");
+                                      }
+                                  });
         return seen;
     };
 

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -18,6 +17,7 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/test_pilots.h"
+#include "support/list_support.h"
 #include "support/screenshot_support.h"
 
 #include <string>
@@ -52,30 +52,19 @@ protected:
     // Right-clicks the row, then, once the menu is up, chooses the command
     // (0: closes the menu without a choice).  True when a menu came up.
     bool RightClick(int row, unsigned command) {
-        bool shown = false;
-        QPointer<QTimer> poll = new QTimer(&dlg_);
-        poll->setInterval(10);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, poll, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (++tries > 200)
-                    poll->stop();
-                return;
-            }
-            shown = true;
-            poll->stop();
-            for (QAction* action : menu->actions())
-                if (command != 0 && action->data().toUInt() == command)
-                    menu->setActiveAction(action);
-            QTest::keyClick(menu, command != 0 ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        poll->start();
+        return testsupport::WithOpenMenu([&] { SendRightClick(row); },
+                                         [&](QMenu* menu) {
+                                             for (QAction* action : menu->actions())
+                                                 if (command != 0 && action->data().toUInt() == command)
+                                                     menu->setActiveAction(action);
+                                             QTest::keyClick(menu, command != 0 ? Qt::Key_Return : Qt::Key_Escape);
+                                         });
+    }
+    // A right click on the row (below the last row for -1).
+    void SendRightClick(int row) {
         const QPoint at = row >= 0 ? list_->RowRect(row).center() : QPoint(10, list_->viewport()->height() - 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list_->viewport(), &event);
-        delete poll;  // a menu is over once the event returns
-        return shown;
     }
 
     // Right-clicks the row and types `keys` into the menu once it is up.
@@ -88,36 +77,23 @@ protected:
     };
     Typed RightClickTyping(int row, const std::vector<Qt::Key>& keys) {
         Typed typed;
-        QPointer<QTimer> poll = new QTimer(&dlg_);
-        poll->setInterval(10);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, poll, [&] {
-            QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (++tries > 200)
-                    poll->stop();
-                return;
-            }
-            poll->stop();
-            typed.className = menu->metaObject()->className();
-            for (QAction* action : menu->actions())
-                typed.items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-            for (Qt::Key key : keys) {
-                if (!menu || !menu->isVisible())
-                    break;
-                QTest::keyClick(menu, key);
-                typed.highlighted.push_back(menu && menu->isVisible() && menu->activeAction()
-                                                ? menu->activeAction()->text().toStdString()
-                                                : "closed");
-            }
-            if (menu && menu->isVisible())
-                menu->close();
-        });
-        poll->start();
-        const QPoint at = list_->RowRect(row).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list_->viewport(), &event);
-        delete poll;
+        testsupport::WithOpenMenu([&] { SendRightClick(row); },
+                                  [&](QMenu* shown) {
+                                      QPointer<QMenu> menu = shown;
+                                      typed.className = menu->metaObject()->className();
+                                      for (QAction* action : menu->actions())
+                                          typed.items.push_back(action->isSeparator() ? "-"
+                                                                                      : action->text().toStdString());
+                                      for (Qt::Key key : keys) {
+                                          if (!menu || !menu->isVisible())
+                                              break;
+                                          QTest::keyClick(menu, key);
+                                          typed.highlighted.push_back(
+                                              menu && menu->isVisible() && menu->activeAction()
+                                                  ? menu->activeAction()->text().toStdString()
+                                                  : "closed");
+                                      }
+                                  });
         return typed;
     }
 
@@ -256,17 +232,9 @@ TEST_F(PilotsDlgTest, TheSelectedRowsBoldTextsFitTheirColumns) {
 
     const QImage image = list_->viewport()->grab().toImage();
     const int head = list_->FindRow("AFR1");
-    for (int row = head; row < head + 3; ++row) {
-        const QRect r = list_->RowRect(row);
-        for (int column = 0; column < 4; ++column) {
-            const int right = r.left() + list_->Header()->sectionPosition(column) +
-                              list_->Header()->sectionSize(column) - 1;
-            for (int x = right - 1; x <= right; ++x)
-                for (int y = r.top(); y < r.bottom(); ++y)
-                    ASSERT_EQ(QColor(image.pixel(x, y)), QColor(0x27, 0x3C, 0x72))
-                        << "row " << row - head << " column " << column << " at " << x - right << ", " << y - r.top();
-        }
-    }
+    for (int row = head; row < head + 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(testsupport::InkAtColumnEnd(image, *list_, row, column, 0x723C27), "");
 }
 
 }  // namespace
