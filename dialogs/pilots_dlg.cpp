@@ -11,8 +11,8 @@
 #include "platform/dc.h"
 
 #include <QCheckBox>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 
 namespace {
 
