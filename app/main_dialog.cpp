@@ -21,6 +21,7 @@
 #include "dialogs/main_setup_dlg.h"
 #include "dialogs/pilots_dlg.h"
 #include "dialogs/program_icon.h"
+#include "dialogs/setup_support.h"
 #include "dialogs/window_placement.h"
 #include "net/net_state.h"
 #include "net/zel_sok.h"
@@ -249,9 +250,10 @@ bool CQuillanteroDlg::OnInitDialog() {
 
     // Tooltips: pale text on the dialogs' background, 17 s before they go.
     setStyleSheet(QStringLiteral("QToolTip { color: #8ca48c; background-color: #253833; border: 1px solid #8ca48c; }"));
-    m_btnConnect->setToolTip(QStringLiteral("You should have loaded a sector file before joining the network"));
-    m_log->setToolTip(QStringLiteral("Press F12 Key to hide/show this window"));
-    m_btnHelp->setToolTip(QStringLiteral("Press F1 for HELP"));
+    // Shown only while the controller's Tooltips switch is on.
+    SetSetupToolTip(m_btnConnect, "You should have loaded a sector file before joining the network");
+    SetSetupToolTip(m_log, "Press F12 Key to hide/show this window");
+    SetSetupToolTip(m_btnHelp, "Press F1 for HELP");
     for (QWidget* tool : {static_cast<QWidget*>(m_btnConnect), static_cast<QWidget*>(m_log),
                           static_cast<QWidget*>(m_btnHelp)})
         tool->setToolTipDuration(kTooltipPopDownMs);

@@ -141,6 +141,35 @@ bool StartSectorMetarBatch(std::vector<std::string> idents) {
                              [] { return g_bMetarsWindowShown.load() != 0 && g_bSectorLoaded.load() != 0; });
 }
 
+void PutOwnPositionText(OwnPositionText which, const char* text) {
+    if (which == OwnPositionText::ControlsPosition) {
+        if (g_pdlgControls)
+            g_pdlgControls->SetPositionText(text);
+        return;
+    }
+    static constexpr struct {
+        OwnPositionText which;
+        ToolWindow window;
+    } kTitled[] = {
+        {OwnPositionText::ControllersTitle, ToolWindow::Atc},
+        {OwnPositionText::AtisWeatherTitle, ToolWindow::AtisWeather},
+        {OwnPositionText::DescentView1Title, ToolWindow::DescentView1},
+        {OwnPositionText::DescentView2Title, ToolWindow::DescentView2},
+        {OwnPositionText::FlightStripsTitle, ToolWindow::FlightStrip},
+        {OwnPositionText::PilotsTitle, ToolWindow::Pilots},
+        {OwnPositionText::MainViewTitle, ToolWindow::MainView},
+        {OwnPositionText::SecondViewTitle, ToolWindow::SecondView},
+        {OwnPositionText::MessagingTitle, ToolWindow::Transmission},
+    };
+    for (const auto& titled : kTitled)
+        if (titled.which == which) {
+            // Windows that do not exist yet are skipped.
+            if (QWidget* window = ToolWindowWidget(titled.window))
+                window->setWindowTitle(QString::fromLatin1(text ? text : ""));
+            return;
+        }
+}
+
 void WireMainWindow(CQuillanteroDlg& dlg) {
     MainController::Environment env;
     env.memory = ReadMemory;
@@ -273,22 +302,7 @@ void WireMainWindow(CQuillanteroDlg& dlg) {
     };
     radar.setOwnPositionText = [](OwnPositionText which, const char* text) {
         std::string copy = text ? text : "";
-        OnUi([which, copy] {
-            if (which == OwnPositionText::ControlsPosition) {
-                if (g_pdlgControls)
-                    g_pdlgControls->SetPositionText(copy.c_str());
-                return;
-            }
-            // Windows that do not exist yet are skipped.
-            QWidget* window = which == OwnPositionText::MainViewTitle       ? ToolWindowWidget(ToolWindow::MainView)
-                              : which == OwnPositionText::SecondViewTitle   ? ToolWindowWidget(ToolWindow::SecondView)
-                              : which == OwnPositionText::DescentView1Title ? ToolWindowWidget(ToolWindow::DescentView1)
-                              : which == OwnPositionText::DescentView2Title ? ToolWindowWidget(ToolWindow::DescentView2)
-                              : which == OwnPositionText::AtisWeatherTitle  ? ToolWindowWidget(ToolWindow::AtisWeather)
-                                                                            : nullptr;
-            if (window)
-                window->setWindowTitle(QString::fromLatin1(copy.c_str()));
-        });
+        OnUi([which, copy] { PutOwnPositionText(which, copy.c_str()); });
     };
     radar.restartSectorMetars = [] {
         OnUi([] {

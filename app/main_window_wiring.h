@@ -3,10 +3,19 @@
 // threads' hooks lead to it, and the environment it reads is the machine's.
 #pragma once
 
+#include "radar/radar_state.h"
+
 #include <string>
 #include <vector>
 
 class CQuillanteroDlg;
+
+// Puts a text of the own position where it belongs: a tool window's title
+// (the controllers, ATIS, descent views, flight strips, pilots list, radar
+// views and messaging windows; a window not made yet is skipped) or the
+// controls palette's position text.  UI thread; the radars' hook
+// (RadarUi().setOwnPositionText) carries its calls here.
+void PutOwnPositionText(OwnPositionText which, const char* text);
 
 // Called by the application object once the main dialog is made.
 void WireMainWindow(CQuillanteroDlg& dlg);

@@ -7,12 +7,15 @@
 #include "platform/window_message.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -33,6 +36,27 @@ QString DecodeProgramText(const std::string& text) {
 
 namespace {
 
+// The words of a line wrapped greedily at `limit`.
+std::vector<QString> WrapWords(const QStringList& words, const std::function<int(const QString&)>& width, int limit) {
+    std::vector<QString> lines;
+    QString line;
+    for (const QString& word : words) {
+        if (line.isEmpty()) {
+            line = word;
+            continue;
+        }
+        const QString longer = line + QLatin1Char(' ') + word;
+        if (width(longer) <= limit) {
+            line = longer;
+        } else {
+            lines.push_back(line);
+            line = word;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 std::mutex g_messageBoxHandlerMutex;
 MessageBoxHandler g_messageBoxHandler;
 
@@ -47,7 +71,34 @@ int ShowPlatformMessageBox(MessageBoxIcon icon, const std::string& title, const 
         qIcon = QMessageBox::Information;
     else if (icon == MessageBoxIcon::Exclamation)
         qIcon = QMessageBox::Warning;
-    QMessageBox box(qIcon, DecodeProgramText(title), DecodeProgramText(text), QMessageBox::Ok);
+    QMessageBox box(qIcon, DecodeProgramText(title), QString(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    // The box is as wide as its widest line, up to a reading width; longer
+    // lines wrap evenly between words.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label)
+        label->ensurePolished();
+    const QFontMetrics metrics(label ? label->font() : box.font());
+    // The box itself never grows past its platform's own limit (the screen's
+    // width up to 1024 pixels, else the width less 480, at most 1000), beyond
+    // which it would break words anywhere; 160 pixels of it are the icon and
+    // the margins.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const int readingWidth = std::clamp(std::min(screenWidth * 3 / 5, boxLimit - 160), 200, 640);
+    const std::vector<QString> lines = WrapMessageText(
+        DecodeProgramText(text), [&metrics](const QString& line) { return metrics.horizontalAdvance(line); },
+        readingWidth);
+    int widest = 0;
+    QStringList shown;
+    for (const QString& line : lines) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+        shown << line;
+    }
+    box.setText(shown.join(QLatin1Char('\n')));
+    if (label)
+        label->setMinimumWidth(std::min(widest + 1, readingWidth));
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
@@ -63,6 +114,38 @@ int WriteMessageBoxToStderr(const std::string& title, const std::string& text) {
 }
 
 }  // namespace
+
+std::vector<QString> WrapMessageText(const QString& text, const std::function<int(const QString&)>& width,
+                                     int maxWidth) {
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::vector<QString> lines;
+    for (const QString& paragraph : normalised.split(QLatin1Char('\n'))) {
+        if (width(paragraph) <= maxWidth) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const size_t count = WrapWords(words, width, maxWidth).size();
+        // The narrowest limit that still needs no more lines: the lines
+        // come out as even as the words allow.
+        int low = 1;
+        int high = maxWidth;
+        for (const QString& word : words)
+            low = std::max(low, std::min(width(word), maxWidth));
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (WrapWords(words, width, middle).size() <= count)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        for (QString& line : WrapWords(words, width, high))
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
 
 MessageBoxIcon MessageBoxIconForTitle(const char* title) {
     if (!title)

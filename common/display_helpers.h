@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QTextDocument;
 
@@ -49,6 +50,15 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // Texts of the program and of its peers as windows show them: UTF-8, or
 // Latin-1 where they are not valid UTF-8.
 QString DecodeProgramText(const std::string& text);
+
+// The lines a box shows for `text` (its line ends "\r\n", "\r" or "\n"):
+// each line of the text whole when it is at most maxWidth wide (as `width`
+// measures it), else wrapped between words into as few lines as at
+// maxWidth, made as even as they can be (so no word is left alone on a
+// last line when the line before it could share).  A word wider than
+// maxWidth is a line of its own.
+std::vector<QString> WrapMessageText(const QString& text, const std::function<int(const QString&)>& width,
+                                     int maxWidth);
 
 // ---------------------------------------------------------------- colour log
 

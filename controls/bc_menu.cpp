@@ -374,13 +374,3 @@ void BCMenu::keyPressEvent(QKeyEvent* e) {
     }
     e->accept();
 }
-
-unsigned TrackContextMenu(BCMenu& menu, QWidget* window, QPoint screenPoint) {
-    BCMenu* popup = menu.GetSubMenu(0);
-    if (!popup || !window)
-        return 0;
-    if (screenPoint == QPoint(-1, -1))
-        screenPoint = window->mapToGlobal(window->rect().topLeft() + QPoint(5, 5));
-    QAction* chosen = popup->exec(screenPoint);
-    return chosen ? chosen->data().toUInt() : 0;
-}

@@ -1,8 +1,10 @@
 // BCMenu: a menu whose items draw themselves.
 //
 // A BCMenu is a QMenu built from one of the program's menu templates
-// (controls/menu_templates.h).  Every item carries a BCMenuData record;
-// item k of the menu is record k (a change made to the QMenu directly is
+// (controls/menu_templates.h).  It is the drop-down menu of a button
+// (CButtonST::SetMenu: the controls palette's Setup menu); the windows'
+// context menus are ordinary menus (controls/context_menu.h).  Every item
+// carries a BCMenuData record; item k of the menu is record k (a change made to the QMenu directly is
 // taken into the records at once, SyncWithMenu).  The items of popups are
 // owner-drawn: measured and painted by MeasureItem and DrawItem through
 // the menu's own style, in one of two looks:
@@ -150,8 +152,3 @@ private:
     bool m_updating = false;  // our own changes to the items: no SyncWithMenu
     mutable const QAction* m_styledAction = nullptr;
 };
-
-// A window's context menu: the first popup of `menu` shown at a screen point,
-// or, for (-1, -1) (the menu key), just inside the window's client area (its
-// top-left + (5, 5)).  The chosen item's command; 0 for none.
-unsigned TrackContextMenu(BCMenu& menu, QWidget* window, QPoint screenPoint);

@@ -5,6 +5,7 @@
 #include "platform/dc.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +22,23 @@ QString Narrow(const char* text) { return text ? QString::fromLatin1(text) : QSt
 constexpr int kFirstColumnMargin = 2;
 constexpr int kOtherColumnMargin = 6;
 constexpr int kContinuationIndent = 12;
+// The pixels kept clear at a cell's right end, before the next column's
+// grid line.
+constexpr int kRightMargin = 2;
+
+// `text` as it fits `room` pixels in the font of `metrics`: whole, or cut
+// with an ellipsis at its end.  Both its advance and its ink (which may
+// reach past the advance) stay within the room.
+QString FitText(const QFontMetrics& metrics, const QString& text, int room) {
+    for (int limit = room; limit > 0; --limit) {
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, limit);
+        if (shown.isEmpty())
+            return shown;
+        if (metrics.horizontalAdvance(shown) <= room && metrics.boundingRect(shown).right() < room)
+            return shown;
+    }
+    return QString();
+}
 
 }  // namespace
 
@@ -224,6 +242,9 @@ void CMultiLineListCtrl::PaintCell(QPainter& p, int row, int column, const QRect
     QRect text = cell;
     text.setLeft(cell.left() + (column == 0 ? kFirstColumnMargin : kOtherColumnMargin) +
                  (column == 0 && continuation ? kContinuationIndent : 0));
+    text.setRight(cell.right() - kRightMargin);
+    // Measured and painted in the one font of the row (the selected logical
+    // row's is bold), and never past the cell.
     p.setFont(RowFont(selected));
     p.setPen(platform::ToQColor(selected ? m_selText : m_text));
     if (m_rows.IsWrappedCell(row, column)) {
@@ -231,12 +252,17 @@ void CMultiLineListCtrl::PaintCell(QPainter& p, int row, int column, const QRect
         area.setTop(cell.top() - cell.height());
         text.setTop(area.top());
         FillSolidRect(p, area, back);
+        p.save();
+        p.setClipRect(area, Qt::IntersectClip);
         p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, m_rows.WrappedText(row));
+        p.restore();
     } else {
         FillSolidRect(p, area, back);
-        const QString shown = p.fontMetrics().elidedText(m_rows.DisplayText(row, column), Qt::ElideRight,
-                                                         std::max(0, text.width()));
+        const QString shown = FitText(p.fontMetrics(), m_rows.DisplayText(row, column), std::max(0, text.width()));
+        p.save();
+        p.setClipRect(area, Qt::IntersectClip);
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+        p.restore();
     }
 
     if (!m_showGrid)

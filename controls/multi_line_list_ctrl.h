@@ -3,9 +3,12 @@
 // logical row of the selection highlighted, a dotted grid between logical
 // rows, continuation rows indented in the first column, and the first line
 // of the wrapped column (3) word-wrapped across a head and its first
-// continuation row.  Activating a row (double click, Enter) expands or
-// collapses it; after one toggle by Enter a further Enter toggles only once
-// a double click has come in between.
+// continuation row.  A text longer than its cell is cut with an ellipsis,
+// measured in the font its row is painted in (the selected logical row's
+// bold one), so that it ends two pixels before the next column; nothing a
+// cell paints reaches past it.  Activating a row (double click, Enter)
+// expands or collapses it; after one toggle by Enter a further Enter toggles
+// only once a double click has come in between.
 //
 // Texts given as narrow strings are decoded byte for byte (Latin-1).
 // Colours are 0x00BBGGRR.  UI thread only: a worker carries its changes

@@ -3,6 +3,8 @@
 #include "common/messages.h"
 #include "common/program_state.h"
 #include "common/window_positions.h"
+#include "controls/context_menu.h"
+#include "controls/menu_templates.h"
 #include "dialogs/popup_list_dlg.h"
 #include "radar/main_graph.h"
 
@@ -159,14 +161,12 @@ void CDescentViewDlg::SetMagnification(double magnification) {
 
 // ---------------------------------------------------------------- menu
 
-std::unique_ptr<BCMenu> CDescentViewDlg::CreateContextMenu() {
-    auto menu = std::make_unique<BCMenu>();
-    menu->LoadMenu(kIdMenuDescentContext);
-    return menu;
-}
+std::unique_ptr<QMenu> CDescentViewDlg::CreateContextMenu() { return LoadContextMenu(kIdMenuDescentContext); }
 
 void CDescentViewDlg::OnContextMenu(QPoint screenPoint) {
-    const std::unique_ptr<BCMenu> menu = CreateContextMenu();
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    if (!menu)
+        return;
     if (const unsigned command = TrackContextMenu(*menu, this, screenPoint))
         OnMenuCommand(command);
 }

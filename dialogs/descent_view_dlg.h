@@ -14,11 +14,11 @@
 // a radar that runs or the program is closing.  UI thread.
 #pragma once
 
-#include "controls/bc_menu.h"
 #include "dialogs/popup_list_dlg.h"
 #include "dialogs/tool_window.h"
 #include "radar/descent_profile.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 
@@ -59,7 +59,7 @@ public:
 
     // The context menu (menu kIdMenuDescentContext) as it is shown, and the
     // commands of its items.
-    std::unique_ptr<BCMenu> CreateContextMenu();
+    std::unique_ptr<QMenu> CreateContextMenu();
     // Shows the menu at a screen point; (-1, -1) (the menu key) means just
     // inside the client area's top-left corner.
     void OnContextMenu(QPoint screenPoint);

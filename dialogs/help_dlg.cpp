@@ -79,7 +79,9 @@ void CHelpDlg::OnShowWindow(bool shown) {
         text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).remove(QChar::ObjectReplacementCharacter);
         m_log->Mirror(text.toLatin1().constData());
     } else {
+        // A blank line between the header and the note.
         m_log->SetStyle(true, logcolour::kRed);
+        m_log->Print("\r\n");
         m_log->PrintLine(("The help file " + std::string(g_szHelpFilePath) + " could not be read.").c_str());
     }
 

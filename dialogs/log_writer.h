@@ -11,6 +11,7 @@ public:
     virtual void SetStyle(bool bold, uint32_t colour) = 0;
     // The text at the end of the log; an empty text empties the log.
     virtual void Print(const char* text) = 0;
-    // A line break, then the text.
+    // The text on a line of its own (a line break first unless the log is
+    // empty or ends with one).
     virtual void PrintLine(const char* text) = 0;
 };

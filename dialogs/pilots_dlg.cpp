@@ -2,7 +2,8 @@
 
 #include "common/peer_record.h"
 #include "common/window_positions.h"
-#include "controls/bc_menu.h"
+#include "controls/context_menu.h"
+#include "controls/menu_templates.h"
 #include "controls/multi_line_list_ctrl.h"
 #include "dialogs/dialog_style.h"
 #include "dialogs/peer_rows.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 
 namespace {
 
@@ -158,23 +160,18 @@ void CPilotsDlg::OnOnlyMyFrequencyClicked(bool checked) {
 
 // ---------------------------------------------------------------- menu
 
-std::unique_ptr<BCMenu> CPilotsDlg::CreateContextMenu() const {
-    auto menu = std::make_unique<BCMenu>();
-    menu->LoadMenu(kIdMenuPilotsContext);
-    return menu;
-}
+std::unique_ptr<QMenu> CPilotsDlg::CreateContextMenu() const { return LoadContextMenu(kIdMenuPilotsContext); }
 
 void CPilotsDlg::OnListRclick(int row, QPoint globalPos) {
     const int head = m_list->GetHeadRow(row);
     if (head < 0)
         return;
     m_clickedCallsign = m_list->Rows().RowKey(head).toLatin1().toStdString();
-    const std::unique_ptr<BCMenu> menu = CreateContextMenu();
-    BCMenu* popup = menu->GetSubMenu(0);
-    if (!popup)
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    if (!menu)
         return;
-    if (QAction* chosen = popup->exec(globalPos))
-        OnMenuCommand(chosen->data().toUInt());
+    if (const unsigned command = TrackContextMenu(*menu, m_list, globalPos))
+        OnMenuCommand(command);
 }
 
 void CPilotsDlg::OnMenuCommand(unsigned id) {

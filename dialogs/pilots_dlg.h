@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-class BCMenu;
+class QMenu;
 class CMultiLineListCtrl;
 class QCheckBox;
 struct PeerRecord;
@@ -77,7 +77,7 @@ public:
     QCheckBox* OnlyMyFrequencyBox() const { return m_onlyMyFrequency; }
     // The callsign of the row last right-clicked.
     const std::string& ClickedCallsign() const { return m_clickedCallsign; }
-    std::unique_ptr<BCMenu> CreateContextMenu() const;
+    std::unique_ptr<QMenu> CreateContextMenu() const;
 
 protected:
     bool OnInitDialog() override;

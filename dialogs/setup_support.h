@@ -50,7 +50,8 @@ public:
 QString FromLatin(const std::string& text);
 std::string ToLatin(const QString& text);
 
-// A control's tooltip, shown only while g_bShowToolTips is set.
+// A control's tooltip, shown only while g_bShowToolTips is set (the settings
+// windows' and the main window's).
 void SetSetupToolTip(QWidget* control, const char* text);
 // The tooltips of a settings window in the dialogs' colours.
 void UseSetupToolTipColours(QWidget* window);

@@ -6,6 +6,7 @@
 #include "platform/dc.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -93,10 +94,14 @@ void ToolWindowLog::Print(const char* text) {
 
 void ToolWindowLog::Mirror(const char* text) { m_mirror.Append(text); }
 
+bool ToolWindowLog::AtLineStart() const {
+    // The last block is empty in an empty log and after a line break.
+    return !m_edit || m_edit->document()->lastBlock().text().isEmpty();
+}
+
 void ToolWindowLog::PrintLine(const char* text) {
-    // A line of the log never begins with a line break, so the break always
-    // goes first.
-    Print("\r\n");
+    if (!AtLineStart())
+        Print("\r\n");
     if (text && *text)
         Print(text);
 }

@@ -5,8 +5,9 @@
 // - Print: the text, without its BEL characters, at the end of the log in the
 //   pending style; the end stays in view.  An empty text empties the whole
 //   log and applies the pending style.
-// - PrintLine: a line break first, then the text (an empty text writes only
-//   the line break): every PrintLine starts a line of its own.
+// - PrintLine: the text on a line of its own: a line break first, unless
+//   the log is empty or already ends with a line break (so the first line of
+//   a log is never blank); an empty text writes only that line break.
 // The printf-style forms format into a buffer of kLogTextBufferSize bytes.
 //
 // For the whole-program tests, with QUILL_LOG_MIRROR naming a file, every
@@ -80,6 +81,9 @@ public:
     void Mirror(const char* text);
 
 private:
+    // The log is empty or ends with a line break.
+    bool AtLineStart() const;
+
     QTextEdit* m_edit;
     QTextCharFormat m_cfPending;
     LogMirror m_mirror;

@@ -153,7 +153,7 @@ void CTransmissionDlg::OnMetarClicked() {
     if (!g_szOwnMetar[0])
         return;
     LogSetStyle(true, logcolour::kPale);
-    LogPrint("[METAR] %s", g_szOwnMetar);
+    LogPrintLine("[METAR] %s", g_szOwnMetar);
 }
 
 void CTransmissionDlg::EnableTransmitControls() {

@@ -4,6 +4,8 @@
 #include "common/peer_record.h"
 #include "common/program_state.h"
 #include "common/settings.h"
+#include "controls/context_menu.h"
+#include "controls/menu_templates.h"
 #include "platform/dc.h"
 #include "platform/key_state.h"
 #include "platform/message_thread.h"
@@ -15,6 +17,7 @@
 #include "radar/tooltip_layout.h"
 #include "radar/view_window_state.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -425,19 +428,17 @@ void CSecondViewDlg::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- menu and commands
 
-std::unique_ptr<BCMenu> CSecondViewDlg::CreateContextMenu() {
-    auto menu = std::make_unique<BCMenu>();
-    if (!menu->LoadMenu(kIdMenuViewContext))
-        return menu;
-    BCMenu* popup = menu->GetSubMenu(0);
-    for (QAction* action : popup->actions())
-        if (action->data().toUInt() == kCmdLoadSectorFile)
-            action->setEnabled(m_nViewIndex == 1);
+std::unique_ptr<QMenu> CSecondViewDlg::CreateContextMenu() {
+    std::unique_ptr<QMenu> menu = LoadContextMenu(kIdMenuViewContext);
+    if (QAction* load = menu ? FindMenuCommand(*menu, kCmdLoadSectorFile) : nullptr)
+        load->setEnabled(m_nViewIndex == 1);
     return menu;
 }
 
 void CSecondViewDlg::OnContextMenu(QPoint screenPoint) {
-    const std::unique_ptr<BCMenu> menu = CreateContextMenu();
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
+    if (!menu)
+        return;
     if (const unsigned command = TrackContextMenu(*menu, this, screenPoint))
         OnCommand(command);
 }

@@ -15,7 +15,6 @@
 // program is not closing.
 #pragma once
 
-#include "controls/bc_menu.h"
 #include "platform/message.h"
 #include "platform/window_message.h"
 #include "radar/main_graph.h"
@@ -23,6 +22,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QImage>
+#include <QMenu>
 #include <QPoint>
 #include <QString>
 #include <atomic>
@@ -79,7 +79,7 @@ public:
     // popup holds "&Center map", "&Reset Zoom", a separator, "&Load Sector
     // File" (greyed in the main view), a separator and "&About ...", each
     // action's data holding its command.
-    std::unique_ptr<BCMenu> CreateContextMenu();
+    std::unique_ptr<QMenu> CreateContextMenu();
     // Shows the menu's popup at a screen point; (-1, -1) (the menu key) means
     // just inside the client area's top-left corner.
     void OnContextMenu(QPoint screenPoint);

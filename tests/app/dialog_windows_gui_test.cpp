@@ -5,6 +5,7 @@
 // descent views and the sector-element window bound by their keys and the
 // palette, the palette showing and hiding the windows, and all gone with
 // the table.
+#include "app/main_window_wiring.h"
 #include "app/quillantero_app.h"
 #include "app/test_commands.h"
 #include "app/tool_windows.h"
@@ -36,7 +37,10 @@
 #include "net/metar_fetch.h"
 #include "net/network_messages.h"
 #include "radar/main_graph.h"
+#include "radar/own_position.h"
+#include "radar/radar_state.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QTextEdit>
 #include <QWidget>
@@ -199,6 +203,44 @@ TEST(DialogWindows, TheWeatherWindowsAreMadeAndTheMessagingWindowReachesThem) {
     EXPECT_EQ(g_pdlgMetars, nullptr);
     EXPECT_EQ(g_pdlgAtisWeather, nullptr);
     UpdateMetarDisplays("QQTA 061830Z");  // the windows are gone: nothing happens
+    ResetSettingsToDefaults();
+}
+
+// The main radar's sector names the own position: every window that bears
+// it in its title gets it, and the palette shows it.
+TEST(DialogWindows, TheOwnPositionTitlesTheWindows) {
+    ResetSettingsToDefaults();
+    QWidget owner;
+    ASSERT_TRUE(CreateToolWindows(&owner));
+    RadarUiHooks& radar = RadarUi();
+    const auto savedHook = radar.setOwnPositionText;
+    radar.setOwnPositionText = PutOwnPositionText;
+    SetOwnPosition(SplitPositionCallsign("QQTA_APP"));
+    radar.setOwnPositionText = savedHook;
+
+    const struct {
+        ToolWindow window;
+        const char* title;
+    } titles[] = {
+        {ToolWindow::Atc, "QQTA_APP - ATC's"},
+        {ToolWindow::AtisWeather, "QQTA_APP - ATIS and Local Weather setup"},
+        {ToolWindow::DescentView1, "QQTA_APP - Main Descent view (Vertical alignment)"},
+        {ToolWindow::DescentView2, "QQTA_APP - Second Descent view (Vertical alignment)"},
+        {ToolWindow::FlightStrip, "QQTA_APP - Flight Strips"},
+        {ToolWindow::Pilots, "QQTA_APP - Flight Plans and Pilots"},
+        {ToolWindow::MainView, "QQTA_APP - Main Radar View"},
+        {ToolWindow::SecondView, "QQTA_APP - Second Radar View"},
+        {ToolWindow::Transmission, "QQTA_APP - Messaging and Metar"},
+    };
+    for (const auto& t : titles) {
+        ASSERT_NE(ToolWindowWidget(t.window), nullptr) << t.title;
+        EXPECT_EQ(ToolWindowWidget(t.window)->windowTitle().toStdString(), t.title);
+    }
+    EXPECT_EQ(g_pdlgControls->RemoteControlLabel()->text(), QStringLiteral("QQTA_APP"));
+    EXPECT_EQ(g_pdlgFlightPlan->windowTitle(), QStringLiteral("Amend a Flight Plan for")) << "not one of them";
+
+    DestroyToolWindows();
+    PutOwnPositionText(OwnPositionText::PilotsTitle, "gone");  // no window: nothing happens
     ResetSettingsToDefaults();
 }
 

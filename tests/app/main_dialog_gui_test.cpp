@@ -39,6 +39,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -343,6 +344,40 @@ TEST_F(MainDialogTest, TitleTooltipsAndStatusLines) {
     dlg_->SetBandwidthText("Rx : 1 bits/s (peak 1 bits/s)\rTx : 2 bits/s (peak 2 bits/s)");
     EXPECT_EQ(dlg_->BandwidthLabel()->text(),
               QStringLiteral("Rx : 1 bits/s (peak 1 bits/s)\nTx : 2 bits/s (peak 2 bits/s)"));
+}
+
+// The tooltips of CONNECT, the log and Help wait for the controller's
+// Tooltips switch, as every tool window's do.
+TEST_F(MainDialogTest, TheTooltipsFollowTheTooltipsSwitch) {
+    const int saved = g_bShowToolTips;
+    g_szPositionIcao[0] = 0;
+    dlg_->UpdateConnectTooltip();
+    const struct {
+        QWidget* hovered;  // what the pointer is over
+        const char* text;
+    } tools[] = {
+        {dlg_->ConnectButton(), "You should have loaded a sector file before joining the network"},
+        {dlg_->LogControl()->viewport(), "Press F12 Key to hide/show this window"},
+        {dlg_->HelpButton(), "Press F1 for HELP"},
+    };
+    for (int on : {0, 1}) {
+        g_bShowToolTips = on;
+        for (const auto& tool : tools) {
+            QToolTip::hideText();
+            const QPoint at = tool.hovered->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, tool.hovered->mapToGlobal(at));
+            QApplication::sendEvent(tool.hovered, &help);
+            EXPECT_EQ(QToolTip::isVisible(), on == 1) << tool.text << " with the switch " << on;
+            if (on) {
+                EXPECT_EQ(QToolTip::text().toStdString(), tool.text);
+                for (QWidget* shown : QApplication::topLevelWidgets())
+                    if (shown->objectName() == QStringLiteral("qtooltip_label") && tool.hovered == dlg_->HelpButton())
+                        SaveTestPicture(shown->grab().toImage(), QStringLiteral("main_window_help_tooltip"));
+            }
+        }
+    }
+    QToolTip::hideText();
+    g_bShowToolTips = saved;
 }
 
 TEST_F(MainDialogTest, PostedMessagesReachTheDispatcher) {

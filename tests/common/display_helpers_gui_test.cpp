@@ -1,8 +1,17 @@
 #include "common/display_helpers.h"
 
 #include "platform/window_message.h"
+#include "support/test_output.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTest>
+#include <QTextLayout>
+#include <QTimer>
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -60,6 +69,102 @@ TEST(ShowMessageBox, OnTheUiThreadTheHandlerRunsAtOnce) {
     EXPECT_EQ(ShowMessageBox("Information", "Saved."), kMessageBoxOk);
     SetMessageBoxHandler(nullptr);
     EXPECT_TRUE(onUiThread);
+}
+
+// The platform's box, as the controller sees it: each line of the text
+// on a line of its own, no word left alone on a line by a wrap.
+struct ShownBox {
+    QImage picture;
+    QString text;         // as the box shows it
+    int labelWidth = 0;   // the width the text has
+    QFont font;
+    bool wordWrap = false;
+};
+
+// Shows ShowMessageBox's box on the UI thread, notes what it shows and
+// closes it with Enter; bounded: a box that never comes fails the test.
+ShownBox ShowAndRead(const char* title, const char* text) {
+    ShownBox shown;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (++tries > 1000) {  // 10 s
+                poll.stop();
+                ADD_FAILURE() << "no box came";
+            }
+            return;
+        }
+        poll.stop();
+        seen = true;
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown.text = label->text();
+            shown.labelWidth = label->contentsRect().width();
+            shown.font = label->font();
+            shown.wordWrap = label->wordWrap();
+        }
+        shown.picture = box->grab().toImage();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start();
+    EXPECT_EQ(ShowMessageBox(title, "%s", text), kMessageBoxOk);
+    EXPECT_TRUE(seen);
+    return shown;
+}
+
+// The lines of `text` as a label of that width and font lays it out
+// (word-wrapped when the label wraps).
+std::vector<std::string> LaidOutLines(const ShownBox& box) {
+    std::vector<std::string> lines;
+    for (const QString& paragraph : box.text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, box.font);
+        QTextOption option;
+        option.setWrapMode(box.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(box.labelWidth);
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed().toStdString());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+TEST(ShowMessageBox, EachLineOfTheTextFitsTheBox) {
+    SetMessageBoxHandler(nullptr);
+    const ShownBox shown = ShowAndRead(
+        "Information",
+        "Please load a sector file and fill the informations about this ATC position\r\nbefore connecting to the "
+        "network...");
+    SaveTestPicture(shown.picture, QStringLiteral("message_box_information"));
+    EXPECT_EQ(shown.text.toStdString(),
+              "Please load a sector file and fill the informations about this ATC position\n"
+              "before connecting to the network...");
+    EXPECT_EQ(LaidOutLines(shown),
+              (std::vector<std::string>{"Please load a sector file and fill the informations about this ATC position",
+                                        "before connecting to the network..."}));
+    EXPECT_LE(shown.picture.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+
+    // A line too long for a reading width wraps between words, evenly: no
+    // word alone on a line, every word kept.
+    const char* longLine =
+        "The sector file could not be read because one of its sections holds a line that the program does not "
+        "understand; the map keeps what was loaded before, and nothing else changes for the position";
+    const ShownBox wrapped = ShowAndRead("Warning", longLine);
+    SaveTestPicture(wrapped.picture, QStringLiteral("message_box_wrapped"));
+    const std::vector<std::string> lines = LaidOutLines(wrapped);
+    EXPECT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find(' '), std::string::npos) << "alone on its line: " << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, longLine);
+    EXPECT_LE(wrapped.picture.width(), QGuiApplication::primaryScreen()->availableGeometry().width());
 }
 
 // ---------------------------------------------------------------- brace strips

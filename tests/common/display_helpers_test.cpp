@@ -63,6 +63,32 @@ protected:
     void TearDown() override { SetMessageBoxHandler(nullptr); }
 };
 
+// Every character 5 pixels wide.
+int FiveEach(const QString& text) { return 5 * static_cast<int>(text.size()); }
+
+TEST(WrapMessageText, LinesFitWholeAndLongOnesWrapEvenly) {
+    const struct {
+        const char* text;
+        int maxWidth;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Two lines\r\nof a box", 100, {"Two lines", "of a box"}},
+        {"cr\ralone\nlf", 100, {"cr", "alone", "lf"}},
+        {"a\r\n\r\nb", 100, {"a", "", "b"}},
+        {"exactly fifteen", 75, {"exactly fifteen"}},
+        // At 75 pixels "eee" would stand alone; the same two lines share.
+        {"aaa bbb ccc ddd eee", 75, {"aaa bbb ccc", "ddd eee"}},
+        {"a verylongwordthatdoesnotfit b", 50, {"a", "verylongwordthatdoesnotfit", "b"}},
+        {"", 50, {""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        for (const QString& line : WrapMessageText(QString::fromLatin1(c.text), FiveEach, c.maxWidth))
+            lines.push_back(line.toStdString());
+        EXPECT_EQ(lines, c.lines) << c.text << " at " << c.maxWidth;
+    }
+}
+
 TEST_F(MessageBoxWithoutApplicationTest, HandlerGetsFormattedTextOnCallersThread) {
     std::thread::id seenOn;
     MessageBoxIcon seenIcon = MessageBoxIcon::Information;

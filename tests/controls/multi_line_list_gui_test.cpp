@@ -3,6 +3,7 @@
 // double click and Enter, and the right click.
 #include "controls/multi_line_list_ctrl.h"
 #include "platform/dc.h"
+#include "support/list_support.h"
 #include "support/test_output.h"
 
 #include <QApplication>
@@ -110,6 +111,29 @@ TEST_F(MultiLineListTest, TheRouteWrapsAcrossTheHeadAndItsFirstContinuationRow) 
     EXPECT_TRUE(dotted);
     for (int x = 0; x < 20; ++x)
         EXPECT_NE(Px(image, QPoint(x, list->RowRect(0).bottom())), kGrid);
+}
+
+// Every text ends at least two pixels before the next column's grid line,
+// in the selected logical row's bold font as in the others' normal one;
+// texts too long are cut with an ellipsis that keeps that room too.
+TEST_F(MultiLineListTest, TextsKeepClearOfTheNextColumnInEitherFont) {
+    list->SetItemText(0, 1, "FL350  450 Kts\r\n4607 ft  210 Kts\r\nIFR SQ 2000+");
+    list->ExpandRow(0);  // AFR1 0..2, AFR12 3, BAW33 4
+    list->SelectRow(1);  // AFR1's rows in bold
+    const QImage image = Grab();
+    SaveTestPicture(list->grab().toImage(), QStringLiteral("multi_line_list_fit"));
+    const uint32_t backs[] = {kSelBack, kSelBack, kSelBack, kOdd, kEven};
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(testsupport::InkAtColumnEnd(image, *list, row, column, backs[row]), "");
+    // The cut text still reaches near the end of its column.
+    const QRect second = list->RowRect(1);
+    const int end = second.left() + list->Header()->sectionPosition(2) - 1;
+    bool ink = false;
+    for (int x = end - 20; x < end - 1; ++x)
+        for (int y = second.top(); y < second.bottom(); ++y)
+            ink = ink || Px(image, QPoint(x, y)) != kSelBack;
+    EXPECT_TRUE(ink);
 }
 
 TEST_F(MultiLineListTest, ActivationByDoubleClickAndEnter) {

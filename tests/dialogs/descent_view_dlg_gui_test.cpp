@@ -8,12 +8,16 @@
 #include "common/program_state.h"
 #include "common/settings.h"
 #include "common/window_positions.h"
+#include "controls/menu_templates.h"
 #include "dialogs/popup_list_dlg.h"
 #include "platform/window_message.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -245,11 +249,10 @@ TEST_F(DescentViewTest, APilotIsPlottedWhenItsRadarDrawsIt) {
 }
 
 TEST_F(DescentViewTest, MenuMagnifiesAndRepaints) {
-    const std::unique_ptr<BCMenu> menu = view_.CreateContextMenu();
-    BCMenu* popup = menu->GetSubMenu(0);
-    ASSERT_NE(popup, nullptr);
+    const std::unique_ptr<QMenu> menu = view_.CreateContextMenu();
+    ASSERT_NE(menu, nullptr);
     std::vector<unsigned> commands;
-    for (QAction* action : popup->actions())
+    for (QAction* action : menu->actions())
         if (!action->isSeparator())
             commands.push_back(action->data().toUInt());
     EXPECT_EQ(commands, (std::vector<unsigned>{kCmdSelectRunway, kCmdNormalAngle, kCmdMagnifyAngle2,
@@ -268,6 +271,44 @@ TEST_F(DescentViewTest, MenuMagnifiesAndRepaints) {
     EXPECT_DOUBLE_EQ(view_.Profile().magnification, 2.0);
     view_.OnMenuCommand(kCmdNormalAngle);
     EXPECT_DOUBLE_EQ(view_.Profile().magnification, 1.0);
+}
+
+// The menu's "&Magnify angle ( x 2)" and "&Magnify angle ( x 4)" share
+// their letter: M moves between them and Enter chooses; a letter of one
+// item alone chooses it at once.
+TEST_F(DescentViewTest, ALetterTwoItemsShareMovesBetweenThemAndEnterChooses) {
+    // Runs the menu as the window opens it, with `keys` typed once it is up;
+    // the menu's state after each key is noted: the highlighted item's text,
+    // or "closed".
+    auto typeInMenu = [this](std::vector<Qt::Key> keys) {
+        std::vector<std::string> seen;
+        testsupport::WithOpenMenu([this] { view_.OnContextMenu(view_.mapToGlobal(QPoint(100, 100))); },
+                                  [&](QMenu* shown) {
+                                      QPointer<QMenu> menu = shown;
+                                      for (Qt::Key key : keys) {
+                                          if (!menu || !menu->isVisible()) {
+                                              seen.push_back("closed");
+                                              break;
+                                          }
+                                          QTest::keyClick(menu, key);
+                                          seen.push_back(menu && menu->isVisible() && menu->activeAction()
+                                                             ? menu->activeAction()->text().toStdString()
+                                                             : "closed");
+                                      }
+                                  });
+        return seen;
+    };
+
+    EXPECT_EQ(typeInMenu({Qt::Key_M, Qt::Key_M, Qt::Key_M}),
+              (std::vector<std::string>{"&Magnify angle ( x 2)", "&Magnify angle ( x 4)", "&Magnify angle ( x 2)"}));
+    EXPECT_DOUBLE_EQ(view_.Profile().magnification, 1.0) << "no command ran";
+
+    EXPECT_EQ(typeInMenu({Qt::Key_M, Qt::Key_M, Qt::Key_Return}),
+              (std::vector<std::string>{"&Magnify angle ( x 2)", "&Magnify angle ( x 4)", "closed"}));
+    EXPECT_DOUBLE_EQ(view_.Profile().magnification, 4.0);
+
+    EXPECT_EQ(typeInMenu({Qt::Key_N}), std::vector<std::string>{"closed"});
+    EXPECT_DOUBLE_EQ(view_.Profile().magnification, 1.0) << "&Normal angle, the only item with N";
 }
 
 TEST_F(DescentViewTest, NotSmallerThan250By100) {

@@ -4,9 +4,14 @@
 #include "common/peer_record.h"
 #include "common/settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace testsupport {
@@ -34,6 +39,33 @@ bool WaitForEvents(Condition condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Runs `open`, which shows a popup menu and waits for it (its own event
+// loop), and calls `whileOpen` with the menu once it is up; the menu is
+// closed afterwards if `whileOpen` left it open.  False when no menu came
+// up within 2 s (`open` then returns by itself or the test times out).
+inline bool WithOpenMenu(const std::function<void()>& open, const std::function<void(QMenu*)>& whileOpen) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (++tries > 200)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        shown = true;
+        whileOpen(menu);
+        if (menu && menu->isVisible())
+            menu->close();
+    });
+    poll.start();
+    open();
+    return shown;
 }
 
 }  // namespace testsupport

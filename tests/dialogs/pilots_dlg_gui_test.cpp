@@ -17,6 +17,7 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/test_pilots.h"
+#include "support/list_support.h"
 #include "support/screenshot_support.h"
 
 #include <string>
@@ -51,30 +52,49 @@ protected:
     // Right-clicks the row, then, once the menu is up, chooses the command
     // (0: closes the menu without a choice).  True when a menu came up.
     bool RightClick(int row, unsigned command) {
-        bool shown = false;
-        QPointer<QTimer> poll = new QTimer(&dlg_);
-        poll->setInterval(10);
-        int tries = 0;
-        QObject::connect(poll, &QTimer::timeout, poll, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (++tries > 200)
-                    poll->stop();
-                return;
-            }
-            shown = true;
-            poll->stop();
-            for (QAction* action : menu->actions())
-                if (command != 0 && action->data().toUInt() == command)
-                    menu->setActiveAction(action);
-            QTest::keyClick(menu, command != 0 ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        poll->start();
+        return testsupport::WithOpenMenu([&] { SendRightClick(row); },
+                                         [&](QMenu* menu) {
+                                             for (QAction* action : menu->actions())
+                                                 if (command != 0 && action->data().toUInt() == command)
+                                                     menu->setActiveAction(action);
+                                             QTest::keyClick(menu, command != 0 ? Qt::Key_Return : Qt::Key_Escape);
+                                         });
+    }
+    // A right click on the row (below the last row for -1).
+    void SendRightClick(int row) {
         const QPoint at = row >= 0 ? list_->RowRect(row).center() : QPoint(10, list_->viewport()->height() - 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list_->viewport(), &event);
-        delete poll;  // a menu is over once the event returns
-        return shown;
+    }
+
+    // Right-clicks the row and types `keys` into the menu once it is up.
+    // What the menu is, its items, and after each key the highlighted
+    // item's text ("closed" once the menu is gone).
+    struct Typed {
+        std::string className;
+        std::vector<std::string> items;
+        std::vector<std::string> highlighted;
+    };
+    Typed RightClickTyping(int row, const std::vector<Qt::Key>& keys) {
+        Typed typed;
+        testsupport::WithOpenMenu([&] { SendRightClick(row); },
+                                  [&](QMenu* shown) {
+                                      QPointer<QMenu> menu = shown;
+                                      typed.className = menu->metaObject()->className();
+                                      for (QAction* action : menu->actions())
+                                          typed.items.push_back(action->isSeparator() ? "-"
+                                                                                      : action->text().toStdString());
+                                      for (Qt::Key key : keys) {
+                                          if (!menu || !menu->isVisible())
+                                              break;
+                                          QTest::keyClick(menu, key);
+                                          typed.highlighted.push_back(
+                                              menu && menu->isVisible() && menu->activeAction()
+                                                  ? menu->activeAction()->text().toStdString()
+                                                  : "closed");
+                                      }
+                                  });
+        return typed;
     }
 
     CPilotsDlg dlg_;
@@ -169,6 +189,52 @@ TEST_F(PilotsDlgTest, TheMenuOpensTheFlightPlanOfTheRowClicked) {
     EXPECT_FALSE(RightClick(-1, 0));
     EXPECT_EQ(dlg_.ClickedCallsign(), "AFR12");
     EXPECT_EQ(edited_.size(), 1u);
+}
+
+// The menu is the platform's own: "&Edit FP ..." and "&Expand all ..."
+// share their letter, so E moves between them and Enter chooses.
+TEST_F(PilotsDlgTest, TheMenuIsAnOrdinaryMenuWhereASharedLetterMovesTheHighlight) {
+    dlg_.RefreshAllRows();
+    dlg_.OnMenuCommand(kCmdCollapseAllPlans);
+    dlg_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg_));
+    const Typed typed = RightClickTyping(list_->FindRow("AFR1"), {Qt::Key_E, Qt::Key_E, Qt::Key_Return});
+    EXPECT_EQ(typed.className, "QMenu");
+    EXPECT_EQ(typed.items, (std::vector<std::string>{"&Edit FP to check / amend", "-", "&Expand all flight plans",
+                                                     "&Collapse all flight plans"}));
+    EXPECT_EQ(typed.highlighted,
+              (std::vector<std::string>{"&Edit FP to check / amend", "&Expand all flight plans", "closed"}));
+    EXPECT_TRUE(edited_.empty()) << "E alone opened no flight plan";
+    EXPECT_EQ(list_->GetItemCount(), 9) << "expanded";
+
+    const Typed collapse = RightClickTyping(list_->FindRow("AFR1"), {Qt::Key_C});
+    EXPECT_EQ(collapse.highlighted, std::vector<std::string>{"closed"}) << "C is the collapse's alone";
+    EXPECT_EQ(list_->GetItemCount(), 3);
+}
+
+// The selected pilot's rows are bold: what does not fit its column is cut
+// with an ellipsis before the column's end, as in the other rows.
+TEST_F(PilotsDlgTest, TheSelectedRowsBoldTextsFitTheirColumns) {
+    PeerRecord& descending = g_peerTable[5];  // AFR1
+    descending.altitude = 4607;
+    descending.groundSpeed = 210;
+    PeerRecord& talkative = PutPilot(11, "KLM1234");
+    CopyField(talkative.flightPlan.route, "DCT QTA UM730 REVMO UN741 ORTAC DCT LFPG DCT PIS UL612 BANAL UT225 VEROR");
+    CopyField(talkative.flightPlan.remarks, "RMK/FIRST FLIGHT OF THE DAY WITH A VERY LONG REMARK FOR THE CONTROLLER");
+    CopyField(talkative.aircraftDescription, "Boeing 747-400 Combi with winglets");
+    dlg_.RefreshAllRows();
+    dlg_.resize(940, 330);
+    dlg_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg_));
+    ASSERT_TRUE(list_->SelectRowByKey("AFR1"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(testsupport::SaveScreenshot(&dlg_, "pilots-list-selected-long").isEmpty());
+
+    const QImage image = list_->viewport()->grab().toImage();
+    const int head = list_->FindRow("AFR1");
+    for (int row = head; row < head + 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(testsupport::InkAtColumnEnd(image, *list_, row, column, 0x723C27), "");
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ public:
         pieces.push_back({bold_, colour_, text});
     }
     void PrintLine(const char* text) override {
-        pieces.push_back({bold_, colour_, "\n"});
+        // A line break unless the log is empty or ends with one.
+        const std::string all = Text();
+        if (!all.empty() && all.back() != '\n')
+            pieces.push_back({bold_, colour_, "\n"});
         if (*text)
             Print(text);
     }

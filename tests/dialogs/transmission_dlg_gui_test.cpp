@@ -167,6 +167,21 @@ TEST_F(TransmissionDlgTest, AClickOnTheMetarLineWritesTheReport) {
     EXPECT_TRUE(Log().endsWith(QStringLiteral("[METAR] QQTA 121200Z 27010KT CAVOK")));
 }
 
+// The report begins a line of its own, and the first line of the log is
+// no blank line.
+TEST_F(TransmissionDlgTest, TheReportClickedBeginsALineOfItsOwn) {
+    Show();
+    std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", "QQTA 121200Z 27010KT CAVOK");
+    dlg_.SetMetarText(g_szOwnMetar);
+    QTest::mouseClick(dlg_.MetarLine(), Qt::LeftButton);
+    EXPECT_EQ(Log().toStdString(), "[METAR] QQTA 121200Z 27010KT CAVOK");
+    Type("Wind calm");
+    QTest::mouseClick(dlg_.MetarLine(), Qt::LeftButton);
+    EXPECT_EQ(Log().toStdString(),
+              "[METAR] QQTA 121200Z 27010KT CAVOK\n122.800 Mhz : Wind calm\n[METAR] QQTA 121200Z 27010KT CAVOK");
+    EXPECT_FALSE(testsupport::SaveScreenshot(&dlg_, "messaging-metar-lines").isEmpty());
+}
+
 TEST_F(TransmissionDlgTest, TheMetarLineScrollsWhileTheWindowIsShownFromTheReportsFirstCharacter) {
     std::snprintf(g_szOwnMetar, sizeof g_szOwnMetar, "%s", "QQTA 121200Z 27010KT CAVOK");
     EXPECT_EQ(dlg_.MetarLine()->Strip().charactersPerRow, 29);

@@ -86,8 +86,9 @@ class ListsTest(PilotCase):
         p.give_keyboard(pilots)
         p.window_pixels(pilots, "pilots-list")
         p.click(pilots, *PILOTS_FIRST_ROW, button=3)
-        # The menu's "&Edit FP to check / amend".
-        p.key_to(pilots, "e")
+        # The menu's "&Edit FP to check / amend": its letter is also
+        # "&Expand all flight plans"'s, so E highlights it and Enter chooses.
+        p.key_to(pilots, "e", "Return")
         window = wait_until(lambda: p.visible(FLIGHT_PLAN_TITLE), 20)
         self.assertTrue(window, "the flight-plan window did not open")
         p.window_pixels(window, "flight-plan-from-pilots-list")

@@ -4,6 +4,7 @@
 #include "common/peer_record.h"
 #include "common/program_state.h"
 #include "common/settings.h"
+#include "controls/menu_templates.h"
 #include "platform/window_message.h"
 #include "radar/aircraft_tooltip.h"
 #include "radar/main_graph.h"
@@ -274,13 +275,16 @@ TEST_F(ViewWindowTest, KeysGoToTheRadarAndEscapeKeepsTheWindow) {
 
 TEST_F(ViewWindowTest, ContextMenu) {
     auto itemsOf = [](CSecondViewDlg& window) {
-        const std::unique_ptr<BCMenu> menu = window.CreateContextMenu();
+        const std::unique_ptr<QMenu> menu = window.CreateContextMenu();
         std::vector<std::string> items;
-        if (BCMenu* popup = menu->GetSubMenu(0))
-            for (QAction* action : popup->actions())
-                items.push_back(action->isSeparator() ? "-"
-                                                      : action->text().toStdString() +
-                                                            (action->isEnabled() ? "" : " (greyed)"));
+        if (!menu)
+            return items;
+        // The platform's own menu, not one that draws itself.
+        EXPECT_STREQ(menu->metaObject()->className(), "QMenu");
+        for (QAction* action : menu->actions())
+            items.push_back(action->isSeparator() ? "-"
+                                                  : action->text().toStdString() +
+                                                        (action->isEnabled() ? "" : " (greyed)"));
         return items;
     };
     EXPECT_EQ(itemsOf(*dlg_), (std::vector<std::string>{"&Center map", "&Reset Zoom", "-", "&Load Sector File", "-",
