@@ -40,6 +40,19 @@ def geometry(window):
     return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
 
+def count(pixels, colour, box=None):
+    """Pixels of exactly `colour` in a window picture, within box (left,
+    top, right, bottom) when given."""
+    width, height, rgb = pixels
+    left, top, right, bottom = box or (0, 0, width, height)
+    wanted = bytes(colour)
+    n = 0
+    for y in range(max(top, 0), min(bottom, height)):
+        row = rgb[3 * (y * width + max(left, 0)):3 * (y * width + min(right, width))]
+        n += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == wanted)
+    return n
+
+
 def held_port():
     """A port of 127.0.0.1 held by a bound socket that never listens, for the
     program's listening socket (bound with SO_REUSEADDR, it takes the port

@@ -10,7 +10,7 @@ import json
 import os
 import unittest
 
-from e2e_support import SOURCE_DIR, Program, geometry, wait_until
+from e2e_support import SOURCE_DIR, Program, count, geometry, wait_until
 from testnet import TestNetwork
 
 SCREEN = (1600, 1000)
@@ -31,19 +31,6 @@ VOR = (52, 57, 142)       # a VOR's symbol, 0x8C2020, on the land
 def overlap(a, b):
     """Whether two (x, y, width, height) rectangles share a pixel."""
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-
-
-def count(pixels, colour, box=None):
-    """Pixels of exactly `colour` in a window picture, within box (left,
-    top, right, bottom) when given."""
-    width, height, rgb = pixels
-    left, top, right, bottom = box or (0, 0, width, height)
-    wanted = bytes(colour)
-    n = 0
-    for y in range(max(top, 0), min(bottom, height)):
-        row = rgb[3 * (y * width + max(left, 0)):3 * (y * width + min(right, width))]
-        n += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == wanted)
-    return n
 
 
 def changed(before, after, box):

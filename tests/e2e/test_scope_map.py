@@ -5,25 +5,12 @@ the middle, its VORs still there.  Colours are the program's own, darkened
 by the faint layers' blend (x 223/255)."""
 import unittest
 
-from e2e_support import Program, wait_until
+from e2e_support import Program, count, wait_until
 
 # (red, green, blue) of the map's colours as the scope shows them.
 COAST = (10, 83, 107)       # "COAST": the colour name Coast, 0x7A5F0C, off the land's edge
 VORS = ((28, 28, 122),      # 0x8C2020 on the sea
         (52, 57, 142))      # and on the land, tinted by the island's region
-
-
-def count(pixels, colour, box=None):
-    """Pixels of exactly `colour` in a window picture, within box
-    (left, top, right, bottom) when given."""
-    width, height, rgb = pixels
-    left, top, right, bottom = box or (0, 0, width, height)
-    wanted = bytes(colour)
-    n = 0
-    for y in range(max(top, 0), min(bottom, height)):
-        row = rgb[3 * (y * width + max(left, 0)):3 * (y * width + min(right, width))]
-        n += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == wanted)
-    return n
 
 
 def vors(pixels):
