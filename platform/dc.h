@@ -101,6 +101,12 @@ QString SubstituteFontFamily(const char* classicFace);
 QFont MakeCellFont(const char* classicFace, int cellHeight, int weight = kFontWeightNormal,
                    bool italic = false);
 
+// The text widths a thread keeps (Dc::TextExtent, the alignment of
+// TextOut): the texts measured lately in the font last measured, at most
+// two rounds of kTextWidthsPerRound texts, however many texts were measured.
+inline constexpr size_t kTextWidthsPerRound = 512;
+size_t KeptTextWidthCount();
+
 class Dc {
 public:
     // Paints on *image, which must outlive the Dc and should be
