@@ -1307,6 +1307,12 @@ QSize Dc::TextExtent(const QString& text) const {
     return QSize(width, TextSizesOf(state_.font).cellHeight);
 }
 
+QSize Dc::MeasureTextExtent(const char* text) const {
+    const QString measured = Latin1(text);
+    const int width = measured.isEmpty() ? 0 : QFontMetrics(state_.font).horizontalAdvance(measured);
+    return QSize(width, TextSizesOf(state_.font).cellHeight);
+}
+
 void Dc::FillTextPath(int x, int y, const QString& text, int angleTenths) {
     if (text.isEmpty() || !painter_.isActive() || state_.brush.style() == Qt::NoBrush)
         return;
