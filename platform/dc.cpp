@@ -150,9 +150,10 @@ WidthFont WidthFontOf(const QFont& f) {
 // report.  Only the texts in use are kept: a round holds at most
 // kTextWidthsPerRound texts; when it is full it becomes the previous round
 // and the one before it is forgotten, and a text of the previous round asked
-// for again is taken into the current one.  The tag lines of moving traffic
-// are new texts at nearly every report: kept without rounds, the widths of
-// texts no longer shown would pile up for hours in every drawing thread.
+// for again is taken into the current one.  Some texts are new at nearly
+// every report (a descent view's labels show the altitude): kept without
+// rounds, the widths of texts no longer shown would pile up for hours.
+// Texts known to be seldom measured twice go through MeasureTextExtent.
 struct TextSizes {
     WidthFont font{};
     unsigned generation = 0;
