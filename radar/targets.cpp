@@ -283,7 +283,9 @@ void DrawTargetPicture(CMainGraph& view, platform::Dc& dc, const PilotViewBlock&
 // The extent of a tag line's text.  A line keeps the last two texts it
 // measured (a blinking line alternates between two); a new text is measured
 // without the Dc keeping it: the tag lines of moving traffic change with
-// nearly every report and are seldom seen again.
+// nearly every report and are seldom seen again.  The kept extents need no
+// font beside them: the placement is measured in the font every new Dc
+// starts with, and DrawTarget draws on a new Dc each time.
 QSize TagLineExtentOf(const platform::Dc& dc, PilotTagLine& tag, const char* text) {
     TagLineExtent* measured = tag.m_measured;
     for (int k = 0; k < 2; ++k) {
