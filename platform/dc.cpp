@@ -147,26 +147,37 @@ WidthFont WidthFontOf(const QFont& f) {
 // The widths QFontMetrics gives texts, and the font's cell height, kept per
 // thread for the font last asked about: laying a text out costs
 // microseconds, and the tag lines of a view are measured again at every
-// report.
+// report.  Only the texts in use are kept: a round holds at most
+// kTextWidthsPerRound texts; when it is full it becomes the previous round
+// and the one before it is forgotten, and a text of the previous round asked
+// for again is taken into the current one.  Some texts are new at nearly
+// every report (a descent view's labels show the altitude): kept without
+// rounds, the widths of texts no longer shown would pile up for hours.
+// Texts known to be seldom measured twice go through MeasureTextExtent.
 struct TextSizes {
     WidthFont font{};
     unsigned generation = 0;
     int cellHeight = 0;
     std::unordered_map<QString, int> widths;
+    std::unordered_map<QString, int> previousWidths;
+
+    void Forget() {
+        widths.clear();
+        previousWidths.clear();
+    }
 };
 
+thread_local TextSizes t_textSizes;
+
 TextSizes& TextSizesOf(const QFont& font) {
-    constexpr size_t kMaxWidths = 4096;
-    thread_local TextSizes sizes;
+    TextSizes& sizes = t_textSizes;
     const WidthFont asked = WidthFontOf(font);
     if (!(asked == sizes.font) || sizes.generation != g_fontGeneration.load()) {
         sizes.font = asked;
         sizes.generation = g_fontGeneration.load();
         sizes.cellHeight = CellMetricsOf(font).height();
-        sizes.widths.clear();
+        sizes.Forget();
     }
-    if (sizes.widths.size() >= kMaxWidths)
-        sizes.widths.clear();
     return sizes;
 }
 
@@ -175,10 +186,22 @@ int TextWidth(const QFont& font, const QString& text) {
     const auto it = sizes.widths.find(text);
     if (it != sizes.widths.end())
         return it->second;
-    const int width = QFontMetrics(font).horizontalAdvance(text);
+    const auto previous = sizes.previousWidths.find(text);
+    const int width =
+        previous != sizes.previousWidths.end() ? previous->second : QFontMetrics(font).horizontalAdvance(text);
+    if (sizes.widths.size() >= kTextWidthsPerRound) {
+        sizes.previousWidths.swap(sizes.widths);
+        sizes.widths.clear();
+    }
     sizes.widths.emplace(text, width);
     return width;
 }
+
+}  // namespace
+
+size_t KeptTextWidthCount() { return t_textSizes.widths.size() + t_textSizes.previousWidths.size(); }
+
+namespace {
 
 // Glyph outlines by font and character, for the path texts: the outline of
 // a text is its characters' outlines side by side (kerning is off).
@@ -1282,6 +1305,12 @@ QSize Dc::TextExtent(const char* text) const { return TextExtent(Latin1(text)); 
 
 QSize Dc::TextExtent(const QString& text) const {
     const int width = TextWidth(state_.font, text);
+    return QSize(width, TextSizesOf(state_.font).cellHeight);
+}
+
+QSize Dc::MeasureTextExtent(const char* text) const {
+    const QString measured = Latin1(text);
+    const int width = measured.isEmpty() ? 0 : QFontMetrics(state_.font).horizontalAdvance(measured);
     return QSize(width, TextSizesOf(state_.font).cellHeight);
 }
 

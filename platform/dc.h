@@ -101,6 +101,12 @@ QString SubstituteFontFamily(const char* classicFace);
 QFont MakeCellFont(const char* classicFace, int cellHeight, int weight = kFontWeightNormal,
                    bool italic = false);
 
+// The text widths a thread keeps (Dc::TextExtent, the alignment of
+// TextOut): the texts measured lately in the font last measured, at most
+// two rounds of kTextWidthsPerRound texts, however many texts were measured.
+inline constexpr size_t kTextWidthsPerRound = 1024;
+size_t KeptTextWidthCount();
+
 class Dc {
 public:
     // Paints on *image, which must outlive the Dc and should be
@@ -190,6 +196,10 @@ public:
     // Width of the text and the font's cell height.
     QSize TextExtent(const char* text) const;
     QSize TextExtent(const QString& text) const;
+    // The same extent, measured now and not kept among the thread's text
+    // widths: for texts seldom measured twice, which would only crowd out
+    // the ones in use.
+    QSize MeasureTextExtent(const char* text) const;
 
     // Fills the outline of a text with the brush under the raster
     // operation (no outline stroke, no background): the text is placed by

@@ -16,11 +16,19 @@ inline constexpr int kPilotViewBlocks = 151;       // and one for the point read
 inline constexpr int kPointReadoutBlock = 150;
 inline constexpr int kTrailCapacity = 1300;        // most trail points a block keeps
 
+// A tag line's text as measured for its placement.
+struct TagLineExtent {
+    char m_szText[128];
+    int m_nWidth;
+    int m_nHeight;                                 // 0: nothing measured
+};
+
 struct PilotTagLine {
     char m_szText[128];
     RadarRect m_rc;
     int m_bDrawn;
     uint32_t m_rgb;                                // 0x00BBGGRR
+    TagLineExtent m_measured[2];                   // the last two texts measured, latest used first
 };
 
 struct PilotViewBlock {

@@ -280,6 +280,29 @@ void DrawTargetPicture(CMainGraph& view, platform::Dc& dc, const PilotViewBlock&
         view.DrawCollisionRing(&dc, block.m_rcSymbol);
 }
 
+// The extent of a tag line's text.  A line keeps the last two texts it
+// measured (a blinking line alternates between two); a new text is measured
+// without the Dc keeping it: the tag lines of moving traffic change with
+// nearly every report and are seldom seen again.  The kept extents need no
+// font beside them: the placement is measured in the font every new Dc
+// starts with, and DrawTarget draws on a new Dc each time.
+QSize TagLineExtentOf(const platform::Dc& dc, PilotTagLine& tag, const char* text) {
+    TagLineExtent* measured = tag.m_measured;
+    for (int k = 0; k < 2; ++k) {
+        if (measured[k].m_nHeight != 0 && std::strcmp(measured[k].m_szText, text) == 0) {
+            if (k == 1)
+                std::swap(measured[0], measured[1]);
+            return QSize(measured[0].m_nWidth, measured[0].m_nHeight);
+        }
+    }
+    const QSize extent = dc.MeasureTextExtent(text);
+    measured[1] = measured[0];
+    CopyField(measured[0].m_szText, text);
+    measured[0].m_nWidth = extent.width();
+    measured[0].m_nHeight = extent.height();
+    return extent;
+}
+
 }  // namespace
 
 void CMainGraph::DrawPilot(int slot) {
@@ -376,7 +399,7 @@ void CMainGraph::DrawTarget(int slot) {
     const int lineCount = in.fullBlock ? 4 : 2;
     QSize extent[4];
     for (int i = 0; i < lineCount; ++i)
-        extent[i] = dc.TextExtent(lines.text[i]);
+        extent[i] = TagLineExtentOf(dc, block.m_tag[i], lines.text[i]);
     int tx = x + (m_dZoom >= 1024.0 ? 35 : 20);
     if (m_dZoom >= 2048.0)
         tx += 15;

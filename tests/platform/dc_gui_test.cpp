@@ -1,10 +1,12 @@
 #include "platform/dc.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include "support/glyph_support.h"
 
+#include <algorithm>
 #include <climits>
 #include <ostream>
 #include <string>
@@ -398,6 +400,37 @@ TEST(DcText, OpaqueBackgroundFillsTheCell) {
     dc.TextOut(5, 5, "AB");
     EXPECT_EQ(Painted(image), QRect(QPoint(5, 5), extent));
     EXPECT_EQ(dc.GetPixel(5, 5), kGreen);
+}
+
+// A long session measures a new tag line at nearly every report (altitude,
+// speed and heading change): the widths kept stay within their bound, and
+// every width given is still the font's, for the new texts and for the ones
+// in use all along.
+TEST(DcText, KeptWidthsStayBoundedOverManyDistinctTexts) {
+    QImage image = Blank(200, 40);
+    Dc dc(&image);
+    const QFont font = MakeCellFont("Verdana", 14);
+    dc.SelectFont(font);
+    const QFontMetrics metrics(font);
+    const QString inUse[] = {QStringLiteral("QAL101 --"), QStringLiteral("FL090  250  317\u00B0"),
+                             QStringLiteral("QQTB \u00BB QQTA")};
+    constexpr int kTexts = 6 * static_cast<int>(kTextWidthsPerRound);
+    size_t mostKept = 0;
+    for (int i = 0; i < kTexts; ++i) {
+        const QString line = QStringLiteral("%1 ft  %2  %3\u00B0").arg(1000 + i).arg(180 + i % 97).arg(i % 360);
+        const int width = dc.TextExtent(line).width();
+        if (i % 61 == 0) {
+            ASSERT_EQ(width, metrics.horizontalAdvance(line)) << line.toStdString();
+        }
+        if (i % 50 == 0) {
+            for (const QString& text : inUse) {
+                ASSERT_EQ(dc.TextExtent(text).width(), metrics.horizontalAdvance(text)) << text.toStdString();
+            }
+        }
+        mostKept = std::max(mostKept, KeptTextWidthCount());
+    }
+    EXPECT_GE(mostKept, kTextWidthsPerRound);
+    EXPECT_LE(mostKept, 2 * kTextWidthsPerRound);
 }
 
 TEST(DcPathText, TurnsCounterClockwiseAboutTheReferencePoint) {

@@ -384,6 +384,42 @@ TEST_F(ScopeTest, TheBlinkingRequestedLevelLineKeepsEveryStrokeInBothPhases) {
     }
 }
 
+// A climbing pilot's tag shows a new altitude at every report (in the full
+// block, blinking with the requested level): each line is still placed by
+// its own text's width, and none of those texts is kept by the drawing
+// thread, however long the climb.
+TEST_F(ScopeTest, EverNewTagLinesArePlacedByTheirWidthAndNotKept) {
+    g_bAntiCollision = 0;
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    const platform::Dc measure(&scratch);  // the placement font: a Dc's own
+    for (const int fullBlock : {0, 1}) {
+        g_nDataBlock = fullBlock;
+        PeerRecord& pilot = PutPilot(3, "AFR123");
+        CopyField(pilot.flightPlan.departure, "LFPG");
+        CopyField(pilot.flightPlan.destination, "EGLL");
+        CopyField(pilot.flightPlan.aircraftType, "A320");
+        CopyField(pilot.flightPlan.cruiseLevel, "FL350");
+        Frame();
+        graph_->DrawPilot(3);
+        const size_t keptAtStart = platform::KeptTextWidthCount();
+        const PilotViewBlock& block = graph_->m_pilotViews[3];
+        const int lineCount = fullBlock ? 4 : 2;
+        constexpr int kReports = 3 * static_cast<int>(platform::kTextWidthsPerRound);
+        for (int i = 0; i < kReports; ++i) {
+            // Every other report repeats the one before it.
+            pilot.altitude = 500 + (i / 2) * 13;
+            graph_->DrawPilot(3);
+            for (int line = 0; line < lineCount; ++line) {
+                const PilotTagLine& tag = block.m_tag[line];
+                ASSERT_EQ(tag.m_rc.right - tag.m_rc.left, measure.MeasureTextExtent(tag.m_szText).width() - 6)
+                    << "full block " << fullBlock << ", report " << i << ", line " << line << ": "
+                    << tag.m_szText;
+            }
+        }
+        EXPECT_EQ(platform::KeptTextWidthCount(), keptAtStart) << "full block " << fullBlock;
+    }
+}
+
 TEST_F(ScopeTest, AFrameForgetsEveryPicture) {
     // No sector file is loaded: the frame itself must reset the views.
     PutPilot(4, "AFR123");
