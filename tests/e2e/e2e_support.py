@@ -141,7 +141,11 @@ class Program:
                                         stderr=subprocess.STDOUT)
         self.window = wait_until(self._find_window, 30)
         if not self.window:
-            raise AssertionError("the main window did not appear")
+            # Whether it hangs or has ended, and what it said, tell the cause.
+            state = "still running" if self.process.poll() is None else "ended with %s" % self.process.returncode
+            with open(os.path.join(self.dir, "stderr.txt"), "rb") as f:
+                said = f.read()[-3000:].decode("latin-1")
+            raise AssertionError("the main window did not appear (the program is %s); its output:\n%s" % (state, said))
         return self
 
     def _find_window(self):
