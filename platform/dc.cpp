@@ -160,11 +160,6 @@ struct TextSizes {
     int cellHeight = 0;
     std::unordered_map<QString, int> widths;
     std::unordered_map<QString, int> previousWidths;
-
-    void Forget() {
-        widths.clear();
-        previousWidths.clear();
-    }
 };
 
 thread_local TextSizes t_textSizes;
@@ -176,7 +171,8 @@ TextSizes& TextSizesOf(const QFont& font) {
         sizes.font = asked;
         sizes.generation = g_fontGeneration.load();
         sizes.cellHeight = CellMetricsOf(font).height();
-        sizes.Forget();
+        sizes.widths.clear();
+        sizes.previousWidths.clear();
     }
     return sizes;
 }
