@@ -1,7 +1,8 @@
 // Drawing cost of a radar view at 1024 x 768, zoom 4:
 //   BM_FullFrameWith150Targets       one full frame (background, range rings,
-//                                    legend, centre mark), then the 150
-//                                    targets of a full peer table
+//                                    legend, centre mark, and the 150 targets
+//                                    of a full peer table drawn again), then
+//                                    a report of each of them
 //   BM_FullFrameWith150TargetsOnMap  the same over the map of the sector file
 //                                    QUILL_BENCH_SECTOR names (default: the
 //                                    shared argentina.sct.gz), loaded once,
@@ -9,7 +10,9 @@
 //   BM_MapFrame/zoom/targets         the frame with the whole map of that file,
 //                                    every layer on, at zoom 1 or 16, with or
 //                                    without the 150 targets
-//   BM_FrameOnly                     the frame alone
+//   BM_FrameOnly                     the frame alone, no traffic
+//   BM_FrameWithTrafficOnScreen      the frame over 150 targets on screen,
+//                                    which it draws again
 //   BM_DrawPilot                     one target on its own (its old picture
 //                                    removed, the new one drawn), the same
 //                                    report again and again
@@ -210,6 +213,16 @@ void BM_FrameOnly(benchmark::State& state) {
         graph->Redraw();
 }
 BENCHMARK(BM_FrameOnly)->Unit(benchmark::kMillisecond);
+
+void BM_FrameWithTrafficOnScreen(benchmark::State& state) {
+    Host host;
+    FillTable();
+    auto graph = MakeView(host);
+    DrawAll(*graph);
+    for (auto _ : state)
+        graph->Redraw();
+}
+BENCHMARK(BM_FrameWithTrafficOnScreen)->Unit(benchmark::kMillisecond);
 
 // Slot 1: airborne, full block with a flight plan.
 constexpr int kSlot = 1;

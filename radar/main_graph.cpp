@@ -309,6 +309,7 @@ void CMainGraph::Redraw() {
             return;
         m_backBuffer.fill(0);
     }
+    const std::bitset<kPilotViewSlots> shown = PilotsOnScreen();
     {
         platform::Dc dc(&m_backBuffer);
         m_pDC = &dc;
@@ -316,6 +317,7 @@ void CMainGraph::Redraw() {
         m_pDC = nullptr;
     }
     DrawCloudLayers();
+    DrawPilotsAgain(shown);
     m_pHostWnd->FrameReady();
 }
 

@@ -35,6 +35,7 @@
 #include "radar/view_ids.h"
 
 #include <QImage>
+#include <bitset>
 #include <cstdarg>
 #include <cstddef>
 #include <string>
@@ -189,8 +190,18 @@ public:
 
     // ---- Targets (targets.cpp) ------------------------------------------------
     // One pilot's symbol, tag, collision ring and trail on the back buffer,
-    // in XOR, each old picture taken away first.
-    void DrawTarget(int slot);
+    // in XOR, each old picture taken away first.  A report turns the blink
+    // over and takes the trail's step; a repaint draws the picture of the
+    // last report again, blink and trail as they stand.
+    enum class TargetDraw { Report, Repaint };
+    void DrawTarget(int slot, TargetDraw why = TargetDraw::Report);
+    // The slots whose targets are on the back buffer.
+    std::bitset<kPilotViewSlots> PilotsOnScreen();
+    // The end of a frame, which painted over every target: each of `shown`
+    // that is still a pilot is drawn again where its record puts it now, with
+    // its flight-strip line, so the traffic stays on the scope and the next
+    // report takes away exactly what is there.
+    void DrawPilotsAgain(const std::bitset<kPilotViewSlots>& shown);
     // The symbol glyph turned to the heading, in XOR; drawing it again with
     // the same values removes it.  Nothing for a null Dc, code, category or
     // type class.

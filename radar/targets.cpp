@@ -320,7 +320,7 @@ void CMainGraph::DrawPilot(int slot) {
         m_pHostWnd->FrameReady();
 }
 
-void CMainGraph::DrawTarget(int slot) {
+void CMainGraph::DrawTarget(int slot, TargetDraw why) {
     std::lock_guard<std::recursive_mutex> lock(m_csView);
     if (slot < 0 || slot >= kPilotViewSlots)
         return;
@@ -371,7 +371,8 @@ void CMainGraph::DrawTarget(int slot) {
     dc.SelectNullBrush();
     dc.SetTextAlign(platform::kTextAlignLeft | platform::kTextAlignTop);
 
-    block.m_bBlink = block.m_bBlink ? 0 : 1;
+    if (why == TargetDraw::Report)
+        block.m_bBlink = block.m_bBlink ? 0 : 1;
 
     TagInput in;
     in.callsign = callsign;
@@ -479,7 +480,15 @@ void CMainGraph::DrawTarget(int slot) {
         block.m_bRingDrawn = 1;
     }
 
-    if (g_bDrawAHT && onGround == 0 && block.m_nTrailCounter > 0) {
+    if (g_bDrawAHT && onGround == 0 && why == TargetDraw::Repaint) {
+        // The trail as it stands, unless it is still on screen.
+        if (block.m_bTrailRestart) {
+            dc.SetRasterOp(platform::RasterOp::Xor);
+            dc.SelectSolidPen(kTrailColour, 1);
+            DrawTrail(*this, dc, block);
+            block.m_bTrailRestart = 0;
+        }
+    } else if (g_bDrawAHT && onGround == 0 && block.m_nTrailCounter > 0) {
         dc.SetRasterOp(platform::RasterOp::Xor);
         dc.SelectSolidPen(kTrailColour, 1);
         if (block.m_bTrailRestart == 0)
@@ -495,6 +504,25 @@ void CMainGraph::DrawTarget(int slot) {
         block.m_dTrailY[0] = -((lat - m_dCentreLat) * m_dNmPerDegLat);
         block.m_nTrailCounter = 0;
         DrawTrail(*this, dc, block);
+    }
+}
+
+std::bitset<kPilotViewSlots> CMainGraph::PilotsOnScreen() {
+    std::lock_guard<std::recursive_mutex> lock(m_csView);
+    std::bitset<kPilotViewSlots> shown;
+    // Tag line 1 is drawn with every picture of a target.
+    for (int slot = 0; slot < kPilotViewSlots; ++slot)
+        shown[static_cast<size_t>(slot)] = m_pilotViews[slot].m_tag[0].m_bDrawn != 0;
+    return shown;
+}
+
+void CMainGraph::DrawPilotsAgain(const std::bitset<kPilotViewSlots>& shown) {
+    std::lock_guard<std::recursive_mutex> lock(m_csView);
+    for (int slot = 0; slot < kPilotViewSlots; ++slot) {
+        if (!shown[static_cast<size_t>(slot)])
+            continue;
+        DrawTarget(slot, TargetDraw::Repaint);
+        DrawRouteLine(slot);
     }
 }
 

@@ -5,7 +5,9 @@ the controls palette lie side by side on the screen; the scope's first frame
 shows the island round its middle (land, coast, runways, navaids); once
 connected, every pilot of the scenario is drawn where it flies, and the
 traffic is spread over the scope.  Both screens are kept as screenshots
-(demo-first-frame.png, demo-traffic.png)."""
+(demo-first-frame.png, demo-traffic.png).  A pan with an arrow key leaves
+every pilot on the scope, long before its next report (demo-pan-traffic.png
+before it, demo-pan-after.png after it)."""
 import json
 import os
 import unittest
@@ -33,15 +35,18 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def changed(before, after, box):
-    """Pixels in box that differ between two pictures of one window."""
+def changed(before, after, box, shift=0):
+    """Pixels in box that differ between two pictures of one window, the
+    first taken as moved right by shift pixels (a pan)."""
     width, height, old = before
     new = after[2]
     left, top, right, bottom = box
+    left, right = max(left, 0, shift), min(right, width, width + shift)
     n = 0
     for y in range(max(top, 0), min(bottom, height)):
-        i, j = 3 * (y * width + max(left, 0)), 3 * (y * width + min(right, width))
-        n += sum(1 for k in range(i, j, 3) if old[k:k + 3] != new[k:k + 3])
+        i, j = 3 * (y * width + left), 3 * (y * width + right)
+        d = -3 * shift
+        n += sum(1 for k in range(i, j, 3) if old[k + d:k + d + 3] != new[k:k + 3])
     return n
 
 
@@ -67,12 +72,16 @@ class DemoScreenTest(unittest.TestCase):
         self.net = TestNetwork.from_scenario(os.path.join(DEMO, "scenario.json"), ephemeral_ports=True,
                                              lifetime=300)
         self.net.start()
-        self.program = Program("demo", {
+        # Each test its own name: the tests run side by side, and their
+        # pictures are kept under it.
+        name = "demo-pan" if "pan" in self._testMethodName else "demo"
+        self.program = Program(name, {
             "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port},
             "WEATHER": {"ftp_server": "127.0.0.1:%d" % self.net.ftp.port},
         })
         with open(os.path.join(DEMO, "scenario.json"), encoding="utf-8") as f:
             self.callsigns = [pilot["callsign"] for pilot in json.load(f)["pilots"]]
+        self.project = demo_projection()
 
     def tearDown(self):
         try:
@@ -102,16 +111,7 @@ class DemoScreenTest(unittest.TestCase):
 
         # The first frame: the island round the scope's middle, its coast,
         # the airport's runways and the VORs on it.
-        last = []
-
-        def island_drawn():
-            pixels = p.window_pixels(view, "first-frame-view")
-            last[:] = [pixels]
-            w, h = pixels[0], pixels[1]
-            middle = (w // 2 - 150, h // 2 - 100, w // 2 + 150, h // 2 + 100)
-            return count(pixels, LAND, middle) > 300 * 200 // 2
-        wait_until(island_drawn, 30, interval=0.5)
-        first = last[0]
+        first = wait_until(lambda: self.island_frame(view), 30, interval=0.5) or p.window_pixels(view, "first-frame-view")
         p.screenshot("first-frame")
         width, height = first[0], first[1]
         cx, cy = width // 2, height // 2
@@ -123,19 +123,70 @@ class DemoScreenTest(unittest.TestCase):
         self.assertGreater(count(first, RUNWAY, (cx - 40, cy - 30, cx + 40, cy + 30)), 100, "no runways at the airport")
         self.assertGreater(count(first, VOR), 3 * 50, "not the three VORs")
 
-        # Connected: every pilot of the scenario is drawn where it flies.
+        shown = self.connect_and_see_the_traffic(view, first)
+        for callsign, (x, y) in shown.items():
+            self.assertTrue(40 <= x < width - 40 and 40 <= y < height - 40, (callsign, x, y, width, height))
+        xs = [x for x, _ in shown.values()]
+        ys = [y for _, y in shown.values()]
+        self.assertGreater(max(xs) - min(xs), width // 2, "the traffic is bunched: %r" % shown)
+        self.assertGreater(max(ys) - min(ys), height // 3, "the traffic is bunched: %r" % shown)
+
+    def test_a_pan_leaves_the_traffic_on_the_scope(self):
+        p = self.program
+        p.start()
+        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
+        view = p.find_window(MAIN_VIEW_TITLE)
+        self.assertTrue(view, "no radar view window")
+        first = wait_until(lambda: self.island_frame(view), 30, interval=0.5)
+        self.assertTrue(first, "no first frame")
+        self.connect_and_see_the_traffic(view, first)
+
+        # One step to the left: the map moves 50 pixels left, and so does
+        # every target, there at once (a pilot reports every 5 s).
+        step = -50
+        width, height = first[0], first[1]
+        cx, cy = width // 2, height // 2
+        middle = (cx - 200, cy - 150, cx + 200, cy + 150)
+        p.key_to(view, "Left")
+        after = []
+
+        def panned():
+            pixels = p.window_pixels(view, "after-view")
+            after[:] = [pixels]
+            return changed(first, pixels, middle, step) * 4 < changed(first, pixels, middle)
+        self.assertTrue(wait_until(panned, 20, interval=0.1), "the map did not move")
+        p.screenshot("after")
+        places = {c: self.project(*self.net.peer(c).position()) for c in self.callsigns}
+        left = {}
+        for c, (x, y) in places.items():
+            x, y = cx + x + step, cy + y
+            left[c] = (x, y, changed(first, after[0], (x - 30, y - 30, x + 30, y + 30), step))
+        self.assertTrue(all(n > 15 for _, _, n in left.values()),
+                        "pilots gone from the scope after the pan (x, y, pixels changed): %r" % left)
+
+    def island_frame(self, view):
+        """The view's picture once the island fills its middle, else None."""
+        pixels = self.program.window_pixels(view, "first-frame-view")
+        w, h = pixels[0], pixels[1]
+        middle = (w // 2 - 150, h // 2 - 100, w // 2 + 150, h // 2 + 100)
+        return pixels if count(pixels, LAND, middle) > 300 * 200 // 2 else None
+
+    def connect_and_see_the_traffic(self, view, first):
+        """Connects, then waits until every pilot of the scenario is drawn
+        where it flies: the pixel of each, in the view."""
+        p = self.program
         p.key("space")  # CONNECT has the focus once the program has started
         self.assertIsNotNone(self.net.node.wait_attached(timeout=60), p.log())
         for callsign in self.callsigns:
             self.assertTrue(p.wait_log("Added pilot %s" % callsign, timeout=60), p.log())
-        project = demo_projection()
-
+        width, height = first[0], first[1]
+        cx, cy = width // 2, height // 2
         seen = {}
 
         def targets():
             """Whether the picture changed round each pilot's pixel in the
             view since the first frame (seen: the pixels and the counts)."""
-            places = {c: project(*self.net.peer(c).position()) for c in self.callsigns}
+            places = {c: self.project(*self.net.peer(c).position()) for c in self.callsigns}
             pixels = p.window_pixels(view, "traffic-view")
             seen.clear()
             for c, (x, y) in places.items():
@@ -145,13 +196,7 @@ class DemoScreenTest(unittest.TestCase):
         drawn = wait_until(targets, 40, interval=1.0)
         p.screenshot("traffic")
         self.assertTrue(drawn, "not every pilot is drawn where it flies (x, y, pixels changed): %r" % seen)
-        shown = {c: (x, y) for c, (x, y, _) in seen.items()}
-        for callsign, (x, y) in shown.items():
-            self.assertTrue(40 <= x < width - 40 and 40 <= y < height - 40, (callsign, x, y, width, height))
-        xs = [x for x, _ in shown.values()]
-        ys = [y for _, y in shown.values()]
-        self.assertGreater(max(xs) - min(xs), width // 2, "the traffic is bunched: %r" % shown)
-        self.assertGreater(max(ys) - min(ys), height // 3, "the traffic is bunched: %r" % shown)
+        return {c: (x, y) for c, (x, y, _) in seen.items()}
 
 
 if __name__ == "__main__":

@@ -420,23 +420,101 @@ TEST_F(ScopeTest, EverNewTagLinesArePlacedByTheirWidthAndNotKept) {
     }
 }
 
-TEST_F(ScopeTest, AFrameForgetsEveryPicture) {
-    // No sector file is loaded: the frame itself must reset the views.
+// A frame paints over the traffic and draws it again where the records put
+// it now, as the last report drew it (the blink not turned over, the trail
+// not stepped): the next report then takes away exactly what is on screen.
+TEST_F(ScopeTest, AFrameDrawsTheTrafficAgainForTheNextReportToTakeAway) {
+    struct Case {
+        const char* name;
+        void (*set)(CMainGraph&);
+        void (*view)(CMainGraph&);  // what the controller does before the frame
+    };
+    const Case cases[] = {
+        {"pan", [](CMainGraph&) {}, [](CMainGraph& g) { g.m_ptPan = {g.m_ptPan.x + 37, g.m_ptPan.y - 21}; }},
+        {"zoom in", [](CMainGraph&) {},
+         [](CMainGraph& g) { g.m_dZoom = g.m_dScaleZoom = g.m_dZoom * 2.0; }},
+        {"the same view again", [](CMainGraph&) {}, [](CMainGraph&) {}},
+        {"full block, requested level blinking",
+         [](CMainGraph&) {
+             g_nDataBlock = 1;
+             FlightPlan& plan = g_peerTable[4].flightPlan;
+             CopyField(plan.departure, "LFPG");
+             CopyField(plan.destination, "EGLL");
+             CopyField(plan.cruiseLevel, "FL390");
+             CopyField(plan.aircraftType, "A320");
+         },
+         [](CMainGraph& g) { g.m_ptPan = {g.m_ptPan.x - 15, g.m_ptPan.y + 9}; }},
+        {"hijack squawk, in its dark phase",
+         [](CMainGraph&) { g_peerTable[4].squawk = 7500; },
+         [](CMainGraph& g) { g.m_ptPan = {g.m_ptPan.x + 11, g.m_ptPan.y + 40}; }},
+        {"collision ring", [](CMainGraph&) { PutPilot(5, "BAW456", 0.01, 0.0); },
+         [](CMainGraph& g) { g.m_ptPan = {g.m_ptPan.x - 50, g.m_ptPan.y}; }},
+        {"trail, zoomed in",
+         [](CMainGraph& g) {
+             g_bDrawAHT = 1;
+             g_nTrailPoints = 58;
+             g.m_dZoom = g.m_dScaleZoom = 4.0;
+         },
+         [](CMainGraph& g) { g.m_dZoom = g.m_dScaleZoom = 6.0; }},
+    };
+    for (const Case& c : cases) {
+        ResetSettingsToDefaults();
+        ClearPeerTable();
+        graph_->m_dZoom = graph_->m_dScaleZoom = 1.0;
+        graph_->m_ptPan = {0, 0};
+        PutPilot(4, "AFR123", 0.0, 0.1);
+        c.set(*graph_);
+        Frame();
+        // Reports along a track, so that a trail has points.
+        for (int report = 0; report < 8; ++report) {
+            g_peerTable[4].longitude = 0.1 + 0.02 * report;
+            g_peerTable[4].latitude = 0.01 * report;
+            graph_->PreTranslateMessage({msg::WM_RADAR_PILOT_UPDATED, 4, 0});
+        }
+        const PilotViewBlock& block = graph_->m_pilotViews[4];
+        const int blink = block.m_bBlink;
+        c.view(*graph_);
+        const QImage withTraffic = Frame();
+        EXPECT_EQ(block.m_bBlink, blink) << c.name << ": a frame is no report";
+        // The symbol (dark in the hijack case's phase) and the tag.
+        const QRect targetBox(QPoint(block.m_nScreenX, block.m_nScreenY) + Origin() - QPoint(12, 40), QSize(200, 80));
+
+        // Two more reports (the second takes a trail step), then the target
+        // and its trail taken away: nothing of them may stay.
+        for (int report = 8; report < 10; ++report) {
+            g_peerTable[4].longitude = 0.1 + 0.02 * report;
+            graph_->PreTranslateMessage({msg::WM_RADAR_PILOT_UPDATED, 4, 0});
+        }
+        QPoint trail[kTrailCapacity];
+        const int trailPoints =
+            block.m_bTrailRestart ? 0 : TrailCurvePoints(block, g_nTrailPoints, graph_->m_dZoom, trail);
+        graph_->ErasePilot(4);
+        QImage left = Image();
+        if (trailPoints >= 4) {
+            platform::Dc dc(&left);
+            dc.SetViewportOrg(Origin().x(), Origin().y());
+            dc.SetRasterOp(platform::RasterOp::Xor);
+            dc.SelectSolidPen(kTrailColour, 1);
+            dc.PolyBezier(trail, trailPoints);
+        }
+        g_peerTable[4].kind = g_peerTable[5].kind = 0;
+        const QImage empty = Frame();
+        EXPECT_GT(CountChanged(withTraffic, empty, targetBox), 100) << c.name << ": the frame wiped the target";
+        EXPECT_EQ(left, empty) << c.name << ": the reports after the frame left a ghost of its picture";
+    }
+
+    // A slot whose record stopped being a pilot before the frame is not
+    // drawn again.
+    ResetSettingsToDefaults();
+    ClearPeerTable();
     PutPilot(4, "AFR123");
     Frame();
     graph_->DrawPilot(4);
-    g_peerTable[4].latitude = 0.5;
-    const QImage frame = Frame();
-    graph_->DrawPilot(4);
-    graph_->ErasePilot(4);
-    EXPECT_EQ(Image(), frame) << "the old picture was XOR-drawn again onto the new frame";
-
-    // A slot whose record stopped being a pilot before the frame.
-    graph_->DrawPilot(4);
     g_peerTable[4].kind = 0;
-    const QImage second = Frame();
+    const QImage frame = Frame();
+    EXPECT_EQ(graph_->PilotsOnScreen().count(), 0u);
     graph_->ErasePilot(4);
-    EXPECT_EQ(Image(), second);
+    EXPECT_EQ(Image(), frame);
 }
 
 TEST_F(ScopeTest, HijackSquawkBlinksEmergencyDoesNot) {
