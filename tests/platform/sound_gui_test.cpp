@@ -114,7 +114,7 @@ TEST_F(SoundTest, TheOutputIsGivenTheSampleFormatOfTheFile) {
 
 // A new sound stops and releases the one playing before it starts; a sound
 // that has played to its end is released, and the late end notice of one
-// already replaced touches the sound playing now.
+// already replaced leaves the sound playing now alone.
 TEST_F(SoundTest, OneSoundPlaysAtATime) {
     platform::PlaySoundFile(Playable("a.wav").c_str());
     EXPECT_EQ(outputs_.events, (std::vector<std::string>{"made 1", "started 1"}));
