@@ -104,6 +104,12 @@ bool AtisWeatherLogic::SetThisMetar(const std::string& typed) {
 }
 
 bool AtisWeatherLogic::TakeRealMetar(int code, const std::string& report) {
+    if (code == kMetarNoReport) {
+        // The station has none now: the own METAR says so; the box keeps
+        // what it holds.
+        SetNoOwnMetar();
+        return false;
+    }
     if (code != kMetarOk)
         return false;
     SetManualOwnMetar(report);

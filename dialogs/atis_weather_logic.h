@@ -10,7 +10,8 @@
 //   ("Set this METAR": g_szOwnMetar, the METAR displays, "A2P_WEATHER" to
 //   every live pilot way); switched off, the pilots are told to go back to
 //   their own source.  "Fill with real METAR" makes the own station's
-//   fetched report the own METAR too, and offers it for editing.
+//   fetched report the own METAR too, and offers it for editing (a station
+//   without a report makes it the default text).
 // - The clouds subscription: "A2P_SUBSCRIBE_CLOUDS" to every live pilot way
 //   and [WEATHER] "Clouds"; the cloud band's tops and base are held within
 //   1,000..25,000 ft.
@@ -67,7 +68,9 @@ public:
     // "Fill with real METAR" brought the own station's report (`code` of
     // GetMetarText, net/metar_fetch.h): a report becomes the own METAR
     // (the METAR displays show it; nothing is sent); true when the window's
-    // box is to show it.  Any other outcome changes nothing.
+    // box is to show it.  A station without a report makes the own METAR
+    // the default text (kMetarDefaultText) and leaves the box as it is; a
+    // failed download changes nothing.
     static bool TakeRealMetar(int code, const std::string& report);
 
     // The clouds check box was clicked.  False when the setting could not be

@@ -250,19 +250,22 @@ void PublishOwnMetar(int code, const std::string& report) {
         return;
     if (code == kMetarOk) {
         SetSpacedOwnMetar(report);
+        UpdateMetarDisplays(g_szOwnMetar);
     } else if (code == kMetarNoReport) {
         // The station has no report now: an older one must not pass for
         // the current weather.
-        WriteOwnMetar(kMetarDefaultText);
-    } else {
-        // The server or the transfer failed: the last good report stays.
-        return;
+        SetNoOwnMetar();
     }
-    UpdateMetarDisplays(g_szOwnMetar);
+    // The server or the transfer failed: the last good report stays.
 }
 
 void SetManualOwnMetar(const std::string& report) {
     SetSpacedOwnMetar(report);
+    UpdateMetarDisplays(g_szOwnMetar);
+}
+
+void SetNoOwnMetar() {
+    WriteOwnMetar(kMetarDefaultText);
     UpdateMetarDisplays(g_szOwnMetar);
 }
 

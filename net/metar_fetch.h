@@ -208,6 +208,10 @@ void PublishOwnMetar(int code, const std::string& report);
 // become g_szOwnMetar, which the METAR displays then show.  UI thread.
 void SetManualOwnMetar(const std::string& report);
 
+// The own station has no report now: kMetarDefaultText becomes g_szOwnMetar,
+// which the METAR displays then show.  UI thread.
+void SetNoOwnMetar();
+
 // Frees the workers that have ended.  UI thread, once a second.
 void ReapMetarWorkers();
 // Stops every worker and joins them (each within `bound`).  Shut-down.

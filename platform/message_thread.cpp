@@ -78,34 +78,37 @@ PriorityRequestHandler& PriorityHandler() {
     return handler;
 }
 
+// The lowest nice value of all.
+constexpr int kLowestNice = -20;
+
+// Carries one request to the system (or to the handler standing in for it).
+bool AskForNice(ThreadId thread, long kernelId, int nice) {
+    const PriorityRequest request{thread, kernelId, nice};
+    std::lock_guard<std::mutex> lock(g_priorityMutex);
+    if (PriorityHandler())
+        return PriorityHandler()(request);
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(kernelId), nice) == 0;
+}
+
 // The lowest nice value the system lets this thread take: the lowest of
 // all with the privilege to raise priorities, else the floor the process's
 // nice limit sets (never above where the thread already is).  Every refusal
 // leaves the thread as it was.
-void RaiseToHighestPriority(long kernelId) {
-    const id_t who = static_cast<id_t>(kernelId);
-    if (setpriority(PRIO_PROCESS, who, -20) == 0)
+void RaiseToHighestPriority(ThreadId thread, long kernelId) {
+    if (AskForNice(thread, kernelId, kLowestNice))
         return;
     // Without the privilege: as far as the limit lets a nice value go down
     // (20 - limit; a limit of 0 lets it go nowhere).
     rlimit limit{};
     if (getrlimit(RLIMIT_NICE, &limit) != 0 || limit.rlim_cur == 0)
         return;
-    const int floor =
-        limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 40 ? -20 : 20 - static_cast<int>(limit.rlim_cur);
+    const int floor = limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= 40
+                          ? kLowestNice
+                          : 20 - static_cast<int>(limit.rlim_cur);
     errno = 0;
-    const int now = getpriority(PRIO_PROCESS, who);
+    const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(kernelId));
     if (errno == 0 && floor < now)
-        setpriority(PRIO_PROCESS, who, floor);
-}
-
-// True when a handler other than the system's took the request.
-bool HandledElsewhere(ThreadId thread) {
-    std::lock_guard<std::mutex> lock(g_priorityMutex);
-    if (!PriorityHandler())
-        return false;
-    PriorityHandler()(thread);
-    return true;
+        AskForNice(thread, kernelId, floor);
 }
 
 }  // namespace
@@ -148,14 +151,12 @@ bool MessageThread::CreateThread() {
 void MessageThread::Quit() { queue_->AskQuit(); }
 
 void MessageThread::SetHighestPriority() {
-    if (HandledElsewhere(id_))
-        return;
+    std::lock_guard<std::mutex> lock(priorityMutex_);
     highestPriority_ = true;
     // A thread that has not published its kernel id yet takes the priority
-    // itself as it starts.
-    const long kernelId = kernelId_.load();
-    if (kernelId != 0)
-        RaiseToHighestPriority(kernelId);
+    // itself as it starts; one that has ended is asked for nothing.
+    if (kernelId_ != 0)
+        RaiseToHighestPriority(id_, kernelId_);
 }
 
 bool MessageThread::WaitForMessage(std::chrono::milliseconds timeout) { return queue_->Wait(timeout, false); }
@@ -175,9 +176,12 @@ bool MessageThread::Join(std::chrono::milliseconds bound) {
 
 void MessageThread::Run() {
     t_currentId = id_;
-    kernelId_ = static_cast<long>(gettid());
-    if (highestPriority_)
-        RaiseToHighestPriority(kernelId_);
+    {
+        std::lock_guard<std::mutex> lock(priorityMutex_);
+        kernelId_ = static_cast<long>(gettid());
+        if (highestPriority_)
+            RaiseToHighestPriority(id_, kernelId_);
+    }
     if (InitInstance()) {
         bool idle = true;
         long idleCount = 0;
@@ -200,6 +204,11 @@ void MessageThread::Run() {
     // From here on nothing can be posted to this thread.
     queue_->Close();
     ExitInstance();
+    {
+        // Past this point the kernel may give the id to another thread.
+        std::lock_guard<std::mutex> lock(priorityMutex_);
+        kernelId_ = 0;
+    }
     running_ = false;
     {
         std::lock_guard<std::mutex> lock(joinMutex_);

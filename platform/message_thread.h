@@ -57,7 +57,8 @@ public:
     // time-critical thread of the desktop is the top of the normal class,
     // not real-time).  A refusal is no error: the thread runs on as it was,
     // and nothing is reported.  Safe from any thread, also before the thread
-    // has started (it then takes the priority as it starts).
+    // has started (it then takes the priority as it starts); once it has
+    // ended, nothing is asked.
     void SetHighestPriority();
 
 protected:
@@ -84,15 +85,29 @@ private:
     std::atomic<bool> ended_{false};
     std::mutex joinMutex_;
     std::condition_variable joinCv_;
-    // The kernel's id of the thread once it runs (0 before), and whether it
-    // is to run at the highest priority.
-    std::atomic<long> kernelId_{0};
-    std::atomic<bool> highestPriority_{false};
+    // The kernel's id of the thread while it runs (0 before it starts and
+    // from the moment its loop has ended, so a request never reaches an id
+    // the kernel may have handed to another thread), and whether it is to
+    // run at the highest priority.  Under priorityMutex_, which a request
+    // holds until the system has answered.
+    std::mutex priorityMutex_;
+    long kernelId_ = 0;
+    bool highestPriority_ = false;
 };
 
-// Who carries out priority requests: by default the system; a test puts a
-// recorder in (an empty function gives the system back).
-using PriorityRequestHandler = std::function<void(ThreadId thread)>;
+// One request to the system for a thread's priority: the thread, its
+// kernel id and the nice value asked for.
+struct PriorityRequest {
+    ThreadId thread = 0;
+    long kernelId = 0;
+    int nice = 0;
+    bool operator==(const PriorityRequest&) const = default;
+};
+
+// Who carries the requests to the system: by default setpriority; a test
+// puts a stand-in in (an empty function gives the system back).  The
+// handler answers whether the request was granted.
+using PriorityRequestHandler = std::function<bool(const PriorityRequest& request)>;
 void SetPriorityRequestHandler(PriorityRequestHandler handler);
 
 // Posts a thread message.  Returns false when the thread is unknown or has

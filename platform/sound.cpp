@@ -5,14 +5,18 @@
 
 #include <QApplication>
 #include <QAudioDevice>
-#include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QPointer>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -22,8 +26,11 @@ namespace {
 std::mutex g_beepMutex;
 BeepListener g_beepListener;
 
-// The sound playing now (UI thread only).
-QPointer<QAudioSink> g_playing;
+// The factory a test put in, the sound playing now and the number of the
+// last sound started (UI thread only).
+AudioOutputFactory g_outputFactory;
+std::unique_ptr<AudioOutput> g_playing;
+uint64_t g_lastSound = 0;
 
 QAudioFormat::SampleFormat SampleFormatOf(WavSound::Sample sample) {
     switch (sample) {
@@ -35,12 +42,71 @@ QAudioFormat::SampleFormat SampleFormatOf(WavSound::Sample sample) {
     return QAudioFormat::Unknown;
 }
 
+// The desktop's audio device: a QAudioSink reading the samples from memory.
+class DeviceOutput : public AudioOutput {
+public:
+    DeviceOutput(const QAudioDevice& device, const QAudioFormat& format)
+        : sink_(new QAudioSink(device, format, QCoreApplication::instance())) {}
+    ~DeviceOutput() override {
+        QObject::disconnect(stateWatch_);
+        if (!sink_)
+            return;  // gone with the application
+        sink_->stop();
+        // The sink may be in the middle of telling its state.
+        sink_->deleteLater();
+    }
+    bool Start(QByteArray frames, std::function<void()> ended) override {
+        auto* samples = new QBuffer(sink_);
+        samples->setData(std::move(frames));
+        samples->open(QIODevice::ReadOnly);
+        stateWatch_ = QObject::connect(
+            sink_, &QAudioSink::stateChanged, sink_,
+            [ended = std::move(ended)](QAudio::State state) {
+                // Played to its end, or stopped by the device (an error).
+                if (state == QAudio::IdleState || state == QAudio::StoppedState)
+                    ended();
+            },
+            Qt::QueuedConnection);
+        sink_->start(samples);
+        return sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState;
+    }
+
+private:
+    QPointer<QAudioSink> sink_;
+    QMetaObject::Connection stateWatch_;
+};
+
+std::unique_ptr<AudioOutput> MakeDeviceOutput(const QAudioFormat& format) {
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull() || !device.isFormatSupported(format))
+        return nullptr;  // no audio device: silence
+    return std::make_unique<DeviceOutput>(device, format);
+}
+
+// The sound of a regular file.  A FIFO or a device would hold the UI thread
+// in open() or read(): the file is opened without waiting for a writer and
+// looked at before a byte is read.
 std::optional<WavSound> ReadWavFile(const char* path) {
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(kMaxWavFileBytes))
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    const QByteArray bytes = file.read(static_cast<qint64>(kMaxWavFileBytes));
-    return ReadWav(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    struct stat st {};
+    std::string bytes;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxWavFileBytes)) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return ReadWav(bytes);
 }
 
 }  // namespace
@@ -53,29 +119,28 @@ void PlaySoundFile(const char* path) {
     std::optional<WavSound> sound = ReadWavFile(path);
     if (!sound)
         return;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return;  // no audio device: silence
     QAudioFormat format;
     format.setSampleRate(sound->sampleRate);
     format.setChannelCount(sound->channels);
     format.setSampleFormat(SampleFormatOf(sound->sample));
-    if (!device.isFormatSupported(format))
+    std::unique_ptr<AudioOutput> output = g_outputFactory ? g_outputFactory(format) : MakeDeviceOutput(format);
+    if (!output)
         return;
-    if (g_playing)
-        g_playing->stop();  // a sound still playing is replaced
-    auto* sink = new QAudioSink(device, format, QCoreApplication::instance());
-    auto* samples = new QBuffer(sink);
-    samples->setData(std::move(sound->frames));
-    samples->open(QIODevice::ReadOnly);
-    QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State state) {
-        if (state == QAudio::IdleState)
-            sink->stop();  // played to its end
-        else if (state == QAudio::StoppedState)
-            sink->deleteLater();
-    });
-    g_playing = sink;
-    sink->start(samples);
+    g_playing.reset();  // a sound still playing is replaced
+    // A sound that has played to its end is released, unless another has
+    // taken its place meanwhile.
+    const uint64_t number = ++g_lastSound;
+    if (!output->Start(std::move(sound->frames), [number] {
+            if (number == g_lastSound)
+                g_playing.reset();
+        }))
+        return;  // released here, with its samples
+    g_playing = std::move(output);
+}
+
+AudioOutputFactory SetAudioOutputFactory(AudioOutputFactory factory) {
+    g_playing.reset();
+    return std::exchange(g_outputFactory, std::move(factory));
 }
 
 void Beep(int frequencyHz, int durationMs) {

@@ -8,14 +8,38 @@
 // sound is never worth an error.
 #pragma once
 
+#include <QAudioFormat>
+#include <QByteArray>
 #include <functional>
+#include <memory>
 
 namespace platform {
 
-// Starts playing the WAV file; a sound still playing is replaced.  Nothing
-// (and the sound playing goes on) for a null or empty path, a file that
-// cannot be played, or without a GUI application.  UI thread.
+// Starts playing the WAV file; a sound still playing is replaced (stopped
+// and released).  Nothing (and the sound playing goes on) for a null or
+// empty path, anything but a regular file (a FIFO or a device is never
+// waited for), a file that cannot be played, or without a GUI application.
+// UI thread.
 void PlaySoundFile(const char* path);
+
+// One sound handed to the audio output.  Destroying it stops the sound and
+// releases the output with its samples.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Starts playing the frames; `ended` runs later on the UI thread (never
+    // within Start) once they have played to their end.  False when the
+    // output could not start.
+    virtual bool Start(QByteArray frames, std::function<void()> ended) = 0;
+};
+
+// Makes the output for a sample format, or nothing (no audio device, or
+// one that does not take the format).
+using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>(const QAudioFormat& format)>;
+// Who makes the outputs: by default the desktop's audio device; a test puts
+// its own in (an empty function gives the device back).  The sound playing
+// is stopped and released.  Returns the previous factory.  UI thread.
+AudioOutputFactory SetAudioOutputFactory(AudioOutputFactory factory);
 
 // A short beep, from any thread (carried to the UI thread).  The desktop
 // sounds its own bell: the pitch and length asked for are kept for a

@@ -50,6 +50,7 @@
 
 #include "dialogs/recording_way.h"
 #include "dialogs/test_pilots.h"
+#include "support/screenshot_support.h"
 
 namespace {
 
@@ -207,17 +208,9 @@ TEST(DialogWindows, TheWeatherWindowsAreMadeAndTheMessagingWindowReachesThem) {
 }
 
 // The main radar's sector names the own position: every window that bears
-// it in its title gets it, and the palette shows it.
+// it in its title gets it, and the palette shows it.  An observer's own
+// suffix is "OBS", yet the titles and the palette carry the sector's.
 TEST(DialogWindows, TheOwnPositionTitlesTheWindows) {
-    ResetSettingsToDefaults();
-    QWidget owner;
-    ASSERT_TRUE(CreateToolWindows(&owner));
-    RadarUiHooks& radar = RadarUi();
-    const auto savedHook = radar.setOwnPositionText;
-    radar.setOwnPositionText = PutOwnPositionText;
-    SetOwnPosition(SplitPositionCallsign("QQTA_APP"));
-    radar.setOwnPositionText = savedHook;
-
     const struct {
         ToolWindow window;
         const char* title;
@@ -232,14 +225,29 @@ TEST(DialogWindows, TheOwnPositionTitlesTheWindows) {
         {ToolWindow::SecondView, "QQTA_APP - Second Radar View"},
         {ToolWindow::Transmission, "QQTA_APP - Messaging and Metar"},
     };
-    for (const auto& t : titles) {
-        ASSERT_NE(ToolWindowWidget(t.window), nullptr) << t.title;
-        EXPECT_EQ(ToolWindowWidget(t.window)->windowTitle().toStdString(), t.title);
-    }
-    EXPECT_EQ(g_pdlgControls->RemoteControlLabel()->text(), QStringLiteral("QQTA_APP"));
-    EXPECT_EQ(g_pdlgFlightPlan->windowTitle(), QStringLiteral("Amend a Flight Plan for")) << "not one of them";
+    for (const bool observer : {false, true}) {
+        SCOPED_TRACE(observer ? "observer" : "controller");
+        ResetSettingsToDefaults();
+        g_bObserverMode = observer ? 1 : 0;
+        QWidget owner;
+        ASSERT_TRUE(CreateToolWindows(&owner));
+        RadarUiHooks& radar = RadarUi();
+        const auto savedHook = radar.setOwnPositionText;
+        radar.setOwnPositionText = PutOwnPositionText;
+        SetOwnPosition(SplitPositionCallsign("QQTA_APP"));
+        radar.setOwnPositionText = savedHook;
+        EXPECT_STREQ(g_szPositionSuffix, observer ? "OBS" : "APP");
 
-    DestroyToolWindows();
+        for (const auto& t : titles) {
+            ASSERT_NE(ToolWindowWidget(t.window), nullptr) << t.title;
+            EXPECT_EQ(ToolWindowWidget(t.window)->windowTitle().toStdString(), t.title);
+        }
+        EXPECT_EQ(g_pdlgControls->RemoteControlLabel()->text(), QStringLiteral("QQTA_APP"));
+        EXPECT_EQ(g_pdlgFlightPlan->windowTitle(), QStringLiteral("Amend a Flight Plan for")) << "not one of them";
+        if (observer)
+            testsupport::SaveScreenshot(g_pdlgControls, "controls-palette-observer");
+        DestroyToolWindows();
+    }
     PutOwnPositionText(OwnPositionText::PilotsTitle, "gone");  // no window: nothing happens
     ResetSettingsToDefaults();
 }

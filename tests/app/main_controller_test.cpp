@@ -18,12 +18,14 @@
 
 #include "dialogs/recording_way.h"
 #include "support/environment_support.h"
+#include "support/priority_requests.h"
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -146,7 +148,6 @@ protected:
         controller = nullptr;
         SetMainLogSink(nullptr);
         SetMessageBoxHandler({});
-        platform::SetPriorityRequestHandler({});
         ClearPeerTable();
         g_bRadarOn = 0;
         g_bClosing = 0;
@@ -233,35 +234,45 @@ TEST_F(MainControllerTest, TheOwnMetarIsFetchedAtSecondNineThenEvery181Seconds) 
     EXPECT_EQ(metarFetches, (std::vector<uint32_t>{9, 190, 371}));
 }
 
-// At second 3 both radar threads ask for the highest priority, once; the
-// log shows the welcome and nothing about it, whatever the system answers.
+// At second 3 both radar threads ask the system, once, for the lowest nice
+// value of all, each for its own kernel thread; the log shows the welcome
+// and nothing about it.
 TEST_F(MainControllerTest, BothRadarThreadsAskForTheHighestPriorityAtSecondThree) {
-    std::vector<platform::ThreadId> asked;
-    platform::SetPriorityRequestHandler([&](platform::ThreadId thread) { asked.push_back(thread); });
+    testsupport::PriorityRequests system(true);
     Make();
     RunSeconds(2);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(system.Seen().empty());
     ASSERT_NE(g_pMainGraph, nullptr);
     ASSERT_NE(g_pSecondGraph, nullptr);
     const size_t logged = log.text_.size();
     RunSeconds(1);
-    EXPECT_EQ(asked, (std::vector<platform::ThreadId>{g_pMainGraph->Id(), g_pSecondGraph->Id()}));
+    std::vector<platform::PriorityRequest> seen = system.WaitFor(2);
+    ASSERT_EQ(seen.size(), 2u);
+    // A radar that had not started yet asks as it starts, so either may come first.
+    if (seen[0].thread != g_pMainGraph->Id())
+        std::swap(seen[0], seen[1]);
+    EXPECT_EQ(seen[0].thread, g_pMainGraph->Id());
+    EXPECT_EQ(seen[1].thread, g_pSecondGraph->Id());
+    for (const platform::PriorityRequest& request : seen) {
+        EXPECT_EQ(request.nice, -20);
+        EXPECT_NE(request.kernelId, 0);
+    }
+    EXPECT_NE(seen[0].kernelId, seen[1].kernelId);
     EXPECT_EQ(log.text_.substr(logged),
               "\nClick the CONNECT button to start and attach to your ZELMOR protocol based network."
               "\nPress F1 on your keyboard for help.");
     RunSeconds(5);
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(system.Seen().size(), 2u) << "asked once";
     EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MainControllerTest, RadarsAskForNoPriorityWhileTheProgramCloses) {
-    std::vector<platform::ThreadId> asked;
-    platform::SetPriorityRequestHandler([&](platform::ThreadId thread) { asked.push_back(thread); });
+    testsupport::PriorityRequests system(true);
     Make();
     RunSeconds(2);
     g_bClosing = 1;
     RunSeconds(1);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(system.Seen().empty());
 }
 
 TEST_F(MainControllerTest, StartUpLogsTheWelcomeAndSetsTheMachineIdentifier) {

@@ -140,9 +140,10 @@ TEST_F(AtisWeatherDlgTest, TheManualMetarSwitchIsUsableOnlyWithTheLicence) {
     EXPECT_FALSE(dlg_.MetarBox()->isVisible());
 }
 
-TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndTheReportBecomesTheOwnMetar) {
+TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndMakesTheOwnMetarTheReportOrTheDefaultText) {
     FtpStub stub;
     stub.AddFile(std::string(kStations) + "/QQTA.TXT", "2022/09/06 18:00\nQQTA 061800Z 27010KT CAVOK 20/10 Q1015\n");
+    stub.AddFile(std::string(kStations) + "/QQNR.TXT", "2022/09/06 18:00\nNO METAR FOR QQNR\n");
     std::snprintf(g_szFtpServer, sizeof g_szFtpServer, "%s", stub.Server().c_str());
     std::snprintf(g_szFtpPath, sizeof g_szFtpPath, "%s", kStations);
     g_bSkillLocalMetar = 1;
@@ -155,14 +156,18 @@ TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndTheReportBe
     const std::string own = real + std::string(11, ' ');
 
     // The report fetched becomes the own METAR (the displays show it); a
-    // failed fetch changes neither the box nor the own METAR.
+    // failed fetch changes neither the box nor the own METAR; a station
+    // without a report leaves the box as it is, and the own METAR says that
+    // none is available.
     struct Case {
         const char* station;
         const char* box;
+        std::string own;
         std::vector<std::string> displays;
     } cases[] = {
-        {"QQTA", real.c_str(), {"metar " + own}},
-        {"ZZZZ", real.c_str(), {}},  // no file: the box stays
+        {"QQTA", real.c_str(), own, {"metar " + own}},
+        {"ZZZZ", real.c_str(), own, {}},  // no file: the download fails
+        {"QQNR", real.c_str(), kMetarDefaultText, {std::string("metar ") + kMetarDefaultText}},
     };
     for (const Case& c : cases) {
         std::snprintf(g_szWeatherStation, sizeof g_szWeatherStation, "%s", c.station);
@@ -173,10 +178,11 @@ TEST_F(AtisWeatherDlgTest, FillWithRealMetarFetchesInTheBackgroundAndTheReportBe
         ASSERT_TRUE(QTest::qWaitFor([&] { return fill->isEnabled(); }, 20000)) << c.station;
         EXPECT_EQ(stub.Connections(), before + 1) << c.station;
         EXPECT_EQ(dlg_.MetarBox()->toPlainText().toStdString(), c.box) << c.station;
-        EXPECT_EQ(g_szOwnMetar, own) << c.station;
-        EXPECT_EQ(OwnMetarCopy(), own) << c.station;
+        EXPECT_EQ(g_szOwnMetar, c.own) << c.station;
+        EXPECT_EQ(OwnMetarCopy(), c.own) << c.station;
         EXPECT_EQ(displays_.calls, c.displays) << c.station;
     }
+    testsupport::SaveScreenshot(&dlg_, "atis-weather-fill-without-report");
 }
 
 TEST_F(AtisWeatherDlgTest, TheCloudBandShowsOnEveryShowingAndItsBoxesAreClampedWhenLeft) {

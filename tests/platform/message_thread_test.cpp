@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/priority_requests.h"
+
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -99,13 +101,16 @@ private:
     bool open_ = false;
 };
 
-// A thread that tells its own nice value (read on itself) when asked.
+// A thread that tells its own nice value (read on itself) when asked, and
+// its kernel id.
 class NiceThread : public MessageThread {
 public:
     ~NiceThread() override {
         Quit();
         Join(5s);
     }
+    // Known once the thread has answered a Nice().
+    std::atomic<long> kernelId{0};
     // The nice value, or 99 when the thread did not answer in time.
     int Nice() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -116,6 +121,10 @@ public:
     }
 
 protected:
+    bool InitInstance() override {
+        kernelId = static_cast<long>(gettid());
+        return true;
+    }
     bool PreTranslateMessage(const Message&) override {
         errno = 0;
         const int nice = getpriority(PRIO_PROCESS, 0);
@@ -318,15 +327,53 @@ TEST(MessageThread, HighestPriorityIsTheBestTheSystemGrantsAndARefusalChangesNot
     }
 }
 
-// The recorder a test installs takes the requests instead of the system.
-TEST(MessageThread, APriorityRequestHandlerTakesTheRequestsInsteadOfTheSystem) {
-    std::vector<platform::ThreadId> asked;
-    platform::SetPriorityRequestHandler([&](platform::ThreadId thread) { asked.push_back(thread); });
+// What is asked of the system: the lowest nice value of all, for the
+// thread's own kernel id, whether asked while it runs or before it starts;
+// the stand-in's answer is all that happens (the thread runs on as it was).
+// A refusal may be followed only by a request for the same thread.
+TEST(MessageThread, APriorityRequestAsksTheSystemForTheLowestNiceValueOfTheThread) {
+    struct Case {
+        const char* name;
+        bool granted;
+        bool askedBeforeStart;
+    };
+    const Case cases[] = {
+        {"granted", true, false},
+        {"refused", false, false},
+        {"asked before the thread started", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::PriorityRequests system(c.granted);
+        NiceThread t;
+        if (c.askedBeforeStart)
+            t.SetHighestPriority();
+        ASSERT_TRUE(t.CreateThread());
+        const int start = t.Nice();
+        ASSERT_NE(start, 99);
+        if (!c.askedBeforeStart)
+            t.SetHighestPriority();
+        EXPECT_EQ(t.Nice(), start);
+        const std::vector<platform::PriorityRequest> seen = system.WaitFor(1);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0], (platform::PriorityRequest{t.Id(), t.kernelId.load(), -20}));
+        EXPECT_LE(seen.size(), c.granted ? 1u : 2u);
+        for (const platform::PriorityRequest& request : seen) {
+            EXPECT_EQ(request.thread, t.Id());
+            EXPECT_EQ(request.kernelId, t.kernelId.load());
+        }
+    }
+}
+
+// The kernel hands the id of a thread that has ended to the next thread it
+// makes: a request after the end reaches nothing.
+TEST(MessageThread, AThreadThatHasEndedIsAskedForNoPriority) {
+    testsupport::PriorityRequests system(true);
     NiceThread t;
     ASSERT_TRUE(t.CreateThread());
-    const int start = t.Nice();
+    ASSERT_NE(t.Nice(), 99);
+    t.Quit();
+    ASSERT_TRUE(t.Join(10s));
     t.SetHighestPriority();
-    platform::SetPriorityRequestHandler({});
-    EXPECT_EQ(asked, (std::vector<platform::ThreadId>{t.Id()}));
-    EXPECT_EQ(t.Nice(), start);
+    EXPECT_TRUE(system.Seen().empty());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wav_support.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,51 +11,10 @@
 using platform::ReadWav;
 using platform::WavSound;
 
-namespace {
-
-void Put16(std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-}
-void Put32(std::string& s, uint32_t v) {
-    Put16(s, static_cast<uint16_t>(v & 0xFFFF));
-    Put16(s, static_cast<uint16_t>(v >> 16));
-}
-// A chunk whose size is its body's, or the size it claims.
-std::string Chunk(const char* name, const std::string& body, std::optional<uint32_t> claimed = std::nullopt) {
-    std::string s(name, 4);
-    Put32(s, claimed.value_or(static_cast<uint32_t>(body.size())));
-    s += body;
-    if (body.size() % 2 && !claimed)
-        s += '\0';
-    return s;
-}
-std::string Fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) {
-    std::string s;
-    Put16(s, tag);
-    Put16(s, channels);
-    Put32(s, rate);
-    Put32(s, rate * channels * (bits / 8));
-    Put16(s, static_cast<uint16_t>(channels * (bits / 8)));
-    Put16(s, bits);
-    return s;
-}
-std::string Extensible(uint16_t subTag, uint16_t channels, uint32_t rate, uint16_t bits) {
-    std::string s = Fmt(0xFFFE, channels, rate, bits);
-    Put16(s, 22);        // extra bytes
-    Put16(s, bits);      // valid bits
-    Put32(s, 3);         // channel mask
-    Put16(s, subTag);    // the sub-format's GUID begins with the tag
-    s += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
-    return s;
-}
-std::string Riff(const std::string& chunks) {
-    std::string s = "RIFF";
-    Put32(s, static_cast<uint32_t>(4 + chunks.size()));
-    return s + "WAVE" + chunks;
-}
-
-}  // namespace
+using testsupport::Chunk;
+using testsupport::Extensible;
+using testsupport::Fmt;
+using testsupport::Riff;
 
 TEST(WavFile, PlayableFilesGiveTheirFormatAndWholeFrames) {
     struct Case {
