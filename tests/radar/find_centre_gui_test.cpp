@@ -241,9 +241,15 @@ TEST_F(RouteLineTest, NoLineWithoutAKnownWaypointOrOffOurFrequency) {
     g_peerTable[4].flightStrip.assigned = 1;
     graph_->DrawPilot(4);
     EXPECT_EQ(Block().m_bRouteLineDrawn, 1);
-    // A frame paints over it.
+    // A frame paints over the line and draws it again with its pilot; the
+    // next report, Scroll Lock off, takes exactly that line away.
     graph_->Redraw();
+    EXPECT_EQ(Block().m_bRouteLineDrawn, 1);
+    ToggleScrollLock();
+    graph_->DrawPilot(4);
     EXPECT_EQ(Block().m_bRouteLineDrawn, 0);
+    EXPECT_EQ(after.copy(QRect(h - QPoint(3, 3), QSize(7, 7))),
+              graph_->BackBufferCopy().copy(QRect(h - QPoint(3, 3), QSize(7, 7))));
 }
 
 }  // namespace
