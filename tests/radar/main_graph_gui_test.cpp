@@ -201,11 +201,14 @@ TEST_F(RadarThread, PilotUpdatesAdvanceTheTrailCountersOfAirbornePilots) {
     g_peerTable[5].onGround = 0;
     const int savedTrails = g_bDrawAHT;
 
+    // A report drawn is a frame of its own for the window (it shows the
+    // target at once); before the first frame, or out of range, nothing is
+    // drawn.
     g_bDrawAHT = 1;
     PostAndSettle(msg::WM_RADAR_PILOT_UPDATED, 3, 0, 0);
     PostAndSettle(msg::WM_RADAR_PILOT_UPDATED, 200, 0, 0);
     g_bDrawAHT = 0;
-    PostAndSettle(msg::WM_RADAR_PILOT_UPDATED, 3, 0, 0);
+    PostAndSettle(msg::WM_RADAR_PILOT_UPDATED, 3, 0, 1);
     {
         std::lock_guard<std::recursive_mutex> lock(graph_->m_csView);
         EXPECT_EQ(graph_->m_pilotViews[3].m_nTrailCounter, 2);
