@@ -132,6 +132,22 @@ TEST_F(HoverReadoutTest, TheMainViewTellsItsWindowWhichPilotIsUnderTheMouse) {
     EXPECT_EQ(host.Notices().back(), (std::pair<uint32_t, int>(msg::WM_PILOT_HOVER, 5)));
 }
 
+TEST_F(HoverReadoutTest, AfterTheMouseLeftTheViewThePilotIsReportedAgain) {
+    HoverHost host(0);
+    CMainGraph& view = View(host, kMainViewId);
+    PutPilot(5, "AFR123", 0.0, 0.0);
+    view.DrawPilot(5);
+    using Notices = std::vector<std::pair<uint32_t, int>>;
+
+    Move(view, 2, 2);
+    ASSERT_EQ(host.Notices(), (Notices{{msg::WM_PILOT_HOVER, 5}}));
+    // Out of the window straight from the pilot (its tooltip went with the
+    // mouse), and back on him.
+    ForgetHoverPilot();
+    Move(view, 2, 2);
+    EXPECT_EQ(host.Notices(), (Notices{{msg::WM_PILOT_HOVER, 5}, {msg::WM_PILOT_HOVER, 5}}));
+}
+
 TEST_F(HoverReadoutTest, AMoveWhileTheRadarIsBusyIsLeftOut) {
     HoverHost host(0);
     CMainGraph& view = View(host, kMainViewId);
