@@ -33,6 +33,10 @@ class MessagingTest(PilotCase):
     def wait_messages(self, text, timeout=30):
         return self.program.wait_mirror("messaging", text, timeout)
 
+    def pointer_to_main_window(self):
+        subprocess.run(["xdotool", "mousemove", "--window", self.program.window, "--sync", "200", "300"],
+                       check=False, timeout=20)
+
     def msg_blinks(self, palette, timeout=6):
         """Whether "Msg" shows its white phase within the timeout (it blinks
         once a second)."""
@@ -65,12 +69,16 @@ class MessagingTest(PilotCase):
         self.assertTrue(self.msg_blinks(palette), "Msg did not blink for the first message")
 
         # Read and put away with "Msg": the button keeps the palette's focus.
+        # Between the clicks the pointer goes elsewhere, as the controller's
+        # does (and a move to where the pointer already is would keep xdotool
+        # waiting for a move).
         p.click(palette, *MSG_BUTTON)
         self.assertTrue(wait_until(lambda: p.visible(MESSAGING_TITLE), 20), "Msg showed no messaging window")
+        self.pointer_to_main_window()
         p.click(palette, *MSG_BUTTON)
         self.assertTrue(wait_until(lambda: not p.visible(MESSAGING_TITLE), 20), "Msg again left the window up")
-        # The pointer leaves the button, which would show its hover colour.
-        subprocess.run(["xdotool", "mousemove", "--window", p.window, "--sync", "200", "300"], check=False)
+        # Off the button, which would show its hover colour.
+        self.pointer_to_main_window()
 
         self.pilot.do("priv", text="Second call")
         self.assertTrue(self.wait_messages("[*PRIVATE] QAL101 : Second call"), self.messages())
