@@ -1,6 +1,7 @@
-// The hover readout on a radar view: the hover notices of the main view,
-// the selection with the left Ctrl key, the aircraft and point readouts
-// drawn in XOR and taken away again.
+// The hover readout on a radar view: the hover notices of the main view (a
+// pilot reported anew once the mouse left the view), the selection with
+// the left Ctrl key, the aircraft and point readouts drawn in XOR and taken
+// away again.
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
@@ -130,22 +131,13 @@ TEST_F(HoverReadoutTest, TheMainViewTellsItsWindowWhichPilotIsUnderTheMouse) {
     platform::NoteKeyEvent(Qt::Key_Shift, 0, false, false);
     Move(view, 1, 1);
     EXPECT_EQ(host.Notices().back(), (std::pair<uint32_t, int>(msg::WM_PILOT_HOVER, 5)));
-}
 
-TEST_F(HoverReadoutTest, AfterTheMouseLeftTheViewThePilotIsReportedAgain) {
-    HoverHost host(0);
-    CMainGraph& view = View(host, kMainViewId);
-    PutPilot(5, "AFR123", 0.0, 0.0);
-    view.DrawPilot(5);
-    using Notices = std::vector<std::pair<uint32_t, int>>;
-
-    Move(view, 2, 2);
-    ASSERT_EQ(host.Notices(), (Notices{{msg::WM_PILOT_HOVER, 5}}));
-    // Out of the window straight from the pilot (its tooltip went with the
-    // mouse), and back on him.
+    // Out of the window straight from the pilot (his tooltip went with the
+    // mouse) and back on him: he is reported again.
     ForgetHoverPilot();
-    Move(view, 2, 2);
-    EXPECT_EQ(host.Notices(), (Notices{{msg::WM_PILOT_HOVER, 5}, {msg::WM_PILOT_HOVER, 5}}));
+    Move(view, 1, 1);
+    EXPECT_EQ(host.Notices().size(), 4u);
+    EXPECT_EQ(host.Notices().back(), (std::pair<uint32_t, int>(msg::WM_PILOT_HOVER, 5)));
 }
 
 TEST_F(HoverReadoutTest, AMoveWhileTheRadarIsBusyIsLeftOut) {
