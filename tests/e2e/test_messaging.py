@@ -10,17 +10,11 @@ message waits unread; it is clicked as the controller clicks it."""
 import subprocess
 import unittest
 
-from e2e_support import count, wait_until
+from e2e_support import MSG_BUTTON, MSG_CAPTION_BOX, PALETTE_TITLE, count, wait_until
 from pilot_case import PilotCase
 
 MESSAGING_TITLE = "Messaging and Metar"
 FLIGHT_PLAN_TITLE = "Amend a Flight Plan for pilot"
-PALETTE_TITLE = "Remote Control"
-# The "Msg" button of the palette (client coordinates): the fifth of eight
-# buttons of 54 x 22 pixels, 56 apart, from x 4 and y 22; its caption lies
-# within the box, its middle is where a click goes.
-MSG_BOX = (4 + 4 * 56 + 3, 22 + 3, 4 + 4 * 56 + 54 - 3, 22 + 22 - 3)
-MSG_BUTTON = (4 + 4 * 56 + 27, 22 + 11)
 WHITE = (255, 255, 255)
 
 
@@ -40,7 +34,7 @@ class MessagingTest(PilotCase):
     def msg_blinks(self, palette, timeout=6):
         """Whether "Msg" shows its white phase within the timeout (it blinks
         once a second)."""
-        return wait_until(lambda: count(self.program.window_pixels(palette, "palette"), WHITE, MSG_BOX) > 0,
+        return wait_until(lambda: count(self.program.window_pixels(palette, "palette"), WHITE, MSG_CAPTION_BOX) > 0,
                           timeout, interval=0.2)
 
     # ------------------------------------------------------------ scenarios

@@ -378,6 +378,7 @@ protected:
     void TearDown() override {
         dlg_.reset();
         ClearPeerTable();
+        ResetHoverState();
         ResetSettingsToDefaults();
     }
     void Post(uint32_t number, uintptr_t wParam) {
