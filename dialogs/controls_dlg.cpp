@@ -76,8 +76,15 @@ bool CControlsDlg::OnInitDialog() {
 CShadeButtonST* CControlsDlg::Button(int id) const { return findChild<CShadeButtonST*>(ControlName(id)); }
 
 void CControlsDlg::BlinkMsgIndicator(int phase) {
-    if (CShadeButtonST* msg = Button(ControlsPalette::kIdMsg))
-        msg->SetColour(kColourNormalText, ControlsPalette::IndicatorColour(phase));
+    // A click leaves "Msg" with the palette's focus, and a focused button
+    // draws its caption in its focus colour: the blink sets both, or it would
+    // not show whenever the palette is the active window (as a window manager
+    // makes it again when the messaging window hides).
+    if (CShadeButtonST* msg = Button(ControlsPalette::kIdMsg)) {
+        const uint32_t colour = ControlsPalette::IndicatorColour(phase);
+        msg->SetColour(kColourFocusText, colour, false);
+        msg->SetColour(kColourNormalText, colour);
+    }
 }
 
 void CControlsDlg::SetPositionText(const char* text) {

@@ -27,7 +27,8 @@ class CControlsDlg : public CFloatingWindow {
 public:
     explicit CControlsDlg(PaletteHost& host);
 
-    // The "Msg" button's text white (phase not 0) or black; repainted.
+    // The "Msg" button's text white (phase not 0) or black, with the focus
+    // or without; repainted.
     void BlinkMsgIndicator(int phase);
     // "Remote Control" becomes the own position's text ("%s_%s").
     void SetPositionText(const char* text);

@@ -35,7 +35,10 @@ void ApplyDialogColours(QWidget* window) {
                        "QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;"
                        " border: 1px solid %3; background-color: %2; }"
                        "QRadioButton::indicator { border-radius: 6px; }"
-                       "QCheckBox::indicator:checked { background-color: %3; }"
+                       // A checked box shows a tick, as a desktop check box
+                       // does: a filled box would read as "on" both ways.
+                       "QCheckBox::indicator:checked { image: url(:/dialogs/check_tick.xpm); }"
+                       "QCheckBox::indicator:checked:disabled { image: url(:/dialogs/check_tick_dimmed.xpm); }"
                        "QRadioButton::indicator:checked { background-color: qradialgradient(cx:0.5, cy:0.5,"
                        " radius:0.5, fx:0.5, fy:0.5, stop:0 %3, stop:0.5 %3, stop:0.6 %2, stop:1 %2); }"
                        "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: %4; }")

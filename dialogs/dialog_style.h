@@ -32,8 +32,9 @@ extern QBrush g_brGreen;       // 0x206020
 
 // The shared colour handler: the window and every control in it (those made
 // later too) get the dark window, the edit brush under edit controls, lists
-// and logs, and the pale text (dimmed on disabled controls).  A control that
-// needs a colour of its own sets its own style sheet.
+// and logs, and the pale text (dimmed on disabled controls); a checked box
+// shows a tick in the text colour.  A control that needs a colour of its own
+// sets its own style sheet.
 void ApplyDialogColours(QWidget* window);
 
 // Every control of a window is named "ctl<id>" after its control id.

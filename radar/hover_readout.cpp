@@ -73,6 +73,11 @@ void ResetHoverState() {
     g_lastMouse = 0;
 }
 
+void ForgetHoverPilot() {
+    g_nHoverPilot = -1;
+    g_nHoverPilotPrev = -1;
+}
+
 bool IsUnderMouse(int tx, int ty, int mx, int my) {
     return std::abs(static_cast<long long>(tx) - mx) < kHoverReach &&
            std::abs(static_cast<long long>(ty) - my) < kHoverReach;

@@ -49,6 +49,9 @@ LastMouse GetLastMouse();
 void SetLastMouse(int viewId, int x, int y);
 // Back to the state at start: nothing selected, hovered or anchored.
 void ResetHoverState();
+// The mouse left a view: no pilot is under it, so the next one it comes to
+// (the last one too) is reported to the main view's window anew.
+void ForgetHoverPilot();
 
 // ---- Rules -------------------------------------------------------------------
 

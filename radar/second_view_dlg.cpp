@@ -12,6 +12,7 @@
 #include "platform/window_message.h"
 #include "radar/aircraft_tooltip.h"
 #include "radar/frame.h"
+#include "radar/hover_readout.h"
 #include "radar/radar_state.h"
 #include "radar/sector_file_dialog.h"
 #include "radar/tooltip_layout.h"
@@ -228,8 +229,9 @@ void CSecondViewDlg::ShowTooltip(int slot) {
         m_tooltip->hide();
         return;
     }
-    // Kept on the screen the mouse is on: no wider than it (a long route or
-    // remarks go on more lines), moved left or above the mouse at its edges.
+    // Kept on the screen the mouse is on, its lines as long as a person
+    // reads them and never wider than the screen (a long route or remarks go
+    // on more lines), moved left or above the mouse at its edges.
     const QPoint mouse = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(mouse);
     if (!screen)
@@ -244,8 +246,9 @@ void CSecondViewDlg::ShowTooltip(int slot) {
         const QString text = m_tooltip->text();
         // What the border and margins add to the text's width.
         const int chrome = std::max(0, m_tooltip->sizeHint().width() - metrics.horizontalAdvance(text));
-        m_tooltip->setText(WrapToWidth(text, area.width() - frame.width() - chrome,
-                                       [&](const QString& line) { return metrics.horizontalAdvance(line); }));
+        const int lineWidth = TooltipTextWidth(metrics.averageCharWidth(), area.width() - frame.width() - chrome);
+        m_tooltip->setText(
+            WrapToWidth(text, lineWidth, [&](const QString& line) { return metrics.horizontalAdvance(line); }));
         // Its whole size (adjustSize would hold a window to two thirds of
         // the screen), the screen's width at most.
         const QSize whole = m_tooltip->sizeHint();
@@ -332,6 +335,15 @@ void CSecondViewDlg::hideEvent(QHideEvent* e) {
     QDialog::hideEvent(e);
     m_bVisible.store(false);
     HideTooltip();
+}
+
+void CSecondViewDlg::leaveEvent(QEvent* e) {
+    QDialog::leaveEvent(e);
+    // The aircraft tooltip goes when the mouse leaves the view, as any
+    // tooltip does; back on the same pilot, it shows again.
+    HideTooltip();
+    g_nTooltipPilot = -1;
+    ForgetHoverPilot();
 }
 
 // ---------------------------------------------------------------- mouse and keys

@@ -7,7 +7,8 @@
 // targets into the radar's back buffer and tells the window (FrameReady),
 // which then shows the buffer.  The window turns resizes and exposures into
 // coalesced redraw requests, hands keys, drags, the wheel and the context
-// menu's commands to its radar, and shows the aircraft tooltip.
+// menu's commands to its radar, and shows the aircraft tooltip while the
+// mouse is in the view.
 //
 // Everything here runs on the UI thread except IsViewShown and FrameReady,
 // which the radar calls from its own thread under its view lock.  Every
@@ -111,6 +112,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -50,6 +50,10 @@ QString WrapToWidth(const QString& text, int maxWidth, const std::function<int(c
     return lines.join(QLatin1Char('\n'));
 }
 
+int TooltipTextWidth(int charWidth, int roomWidth) {
+    return charWidth > 0 ? std::min(kTooltipLineCharacters * charWidth, roomWidth) : roomWidth;
+}
+
 QPoint TooltipTopLeft(QSize size, QPoint mouse, const QRect& screen) {
     QPoint p = mouse + kTooltipOffset;
     if (p.x() + size.width() > screen.left() + screen.width())

@@ -1,7 +1,7 @@
 // Where the aircraft tooltip goes and how its text is broken, as desktop
 // tooltips keep on the screen: below and to the right of the mouse, moved
 // left or above the mouse where it would run off the screen, and its text
-// broken into lines no wider than the screen.
+// broken into lines of a width a person reads, no wider than the screen.
 #pragma once
 
 #include <QPoint>
@@ -14,6 +14,13 @@
 // mouse, its bottom edge stands kTooltipGapAbove pixels above it.
 inline constexpr QPoint kTooltipOffset{12, 18};
 inline constexpr int kTooltipGapAbove = 4;
+// A line of a tooltip holds about this many characters.
+inline constexpr int kTooltipLineCharacters = 60;
+
+// The width a tooltip's text is broken at: kTooltipLineCharacters
+// characters of charWidth (a font's average), or roomWidth (what the screen
+// leaves for the text) where that is less.
+int TooltipTextWidth(int charWidth, int roomWidth);
 
 // The text broken into lines (joined by '\n') no wider than maxWidth as
 // widthOf measures them: at blanks (the blanks of a break go), a word wider

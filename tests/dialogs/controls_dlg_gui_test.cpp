@@ -11,7 +11,9 @@
 #include "controls/shade_button_st.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -125,15 +127,38 @@ TEST_F(ControlsDlgTest, RemoteControlTogglesTheCompactStripAndEscapeIsTheMainWin
     EXPECT_TRUE(dlg_->isVisible()) << "Escape leaves the palette where it is";
 }
 
-TEST_F(ControlsDlgTest, MsgBlinksWhiteAndBlack) {
+// Pure white pixels inside a button's border: its caption in the blink's
+// white phase.
+int WhiteCaptionPixels(QWidget* button) {
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int white = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            white += (image.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+    return white;
+}
+
+TEST_F(ControlsDlgTest, MsgBlinksWhiteAndBlackAlsoWhileItHoldsTheFocus) {
     Show();
     CShadeButtonST* msg = dlg_->Button(ControlsPalette::kIdMsg);
-    dlg_->BlinkMsgIndicator(1);
-    EXPECT_EQ(msg->Colour(kColourNormalText), 0xFFFFFFu);
-    testsupport::SaveScreenshot(dlg_.get(), "controls-palette-blink");
-    dlg_->BlinkMsgIndicator(0);
-    EXPECT_EQ(msg->Colour(kColourNormalText), 0x000000u);
-    EXPECT_EQ(dlg_->Button(ControlsPalette::kIdPilots)->Colour(kColourNormalText), 0x000000u) << "only Msg blinks";
+    // A click on "Msg" (showing or hiding the messaging window) leaves it
+    // with the focus of the palette, which a window manager makes the active
+    // window again when the messaging window hides.
+    for (const bool focused : {false, true}) {
+        if (focused) {
+            QTest::mouseClick(msg, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return msg->hasFocus(); }, 5000));
+            QEvent leave(QEvent::Leave);  // the pointer has left it
+            QApplication::sendEvent(msg, &leave);
+        }
+        ASSERT_EQ(msg->hasFocus(), focused);
+        dlg_->BlinkMsgIndicator(1);
+        EXPECT_GT(WhiteCaptionPixels(msg), 10) << (focused ? "focused" : "not focused") << ": white phase";
+        testsupport::SaveScreenshot(dlg_.get(), focused ? "controls-palette-blink-focused" : "controls-palette-blink");
+        dlg_->BlinkMsgIndicator(0);
+        EXPECT_EQ(WhiteCaptionPixels(msg), 0) << (focused ? "focused" : "not focused") << ": black phase";
+    }
+    EXPECT_EQ(WhiteCaptionPixels(dlg_->Button(ControlsPalette::kIdPilots)), 0) << "only Msg blinks";
 }
 
 TEST_F(ControlsDlgTest, ASavedPlaceOnTheDesktopPutsThePaletteThereAboveTheOthers) {

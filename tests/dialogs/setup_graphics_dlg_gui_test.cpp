@@ -1,6 +1,7 @@
 // The graphics setup on screen: the switches read when the window is made,
-// a click saved at once and told to the radars, and "Fine Tunings ..."
-// showing and hiding the sector-element window.
+// a checked box told from an unchecked one by its tick, a click saved at
+// once and told to the radars, and "Fine Tunings ..." showing and hiding the
+// sector-element window.
 #include "dialogs/setup_graphics_dlg.h"
 
 #include "common/config.h"
@@ -9,12 +10,18 @@
 #include "common/display_helpers.h"
 #include "common/display_switches.h"
 #include "common/messages.h"
+#include "dialogs/dialog_style.h"
 #include "dialogs/fine_tunings_dlg.h"
 #include "dialogs/tool_window_switch.h"
+#include "platform/dc.h"
 #include "radar/view_ids.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +72,51 @@ TEST_F(SetupGraphicsTest, TheBoxesShowTheSwitchesOfTheFile) {
     EXPECT_FALSE(Check(5023)->isChecked());   // Filter GEO artefacts
     EXPECT_EQ(Check(5026)->text(), QStringLiteral("GEO2 (New in QX)"));
     testsupport::SaveScreenshot(&dlg_, "graphics-setup-window");
+}
+
+// The picture of a check box's indicator: the box, its border included.
+QImage IndicatorOf(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->grab(box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)).toImage();
+}
+
+TEST_F(SetupGraphicsTest, ACheckedBoxShowsATickAndAnUncheckedOneAnEmptyBox) {
+    const QColor text = platform::ToQColor(dialogcolour::kText);
+    const QColor dimmed = text.darker(160);
+    const QColor inside = platform::ToQColor(dialogcolour::kBackground);
+    struct Case {
+        const char* name;
+        int id;
+        bool enabled;
+        QColor tick;  // the colour of the tick's pixels; `inside` for none
+    };
+    const Case cases[] = {
+        {"checked (VOR)", 5000, true, text},
+        {"unchecked (FIX Name)", 5005, true, inside},
+        {"checked and disabled (VOR Name)", 5001, false, dimmed},
+        {"unchecked and disabled (Labels)", 5028, false, inside},
+    };
+    dlg_.show();
+    for (const Case& c : cases)
+        Check(c.id)->setEnabled(c.enabled);
+    // Within the border: points on the tick's long stroke, from its bottom
+    // up to the right, and the box's upper corners, which a tick leaves
+    // empty (a filled box, checked or not, reads as "on").
+    const QPoint stroke[] = {{6, 7}, {7, 6}, {8, 5}, {9, 4}};
+    const QPoint corners[] = {{1, 1}, {11, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Check(c.id)->isChecked(), c.tick != inside) << c.name;
+        const QImage box = IndicatorOf(Check(c.id));
+        ASSERT_GE(box.width(), 13) << c.name;
+        ASSERT_GE(box.height(), 13) << c.name;
+        auto at = [&](QPoint p) { return box.pixelColor(p).name().toStdString(); };
+        for (const QPoint& p : stroke)
+            EXPECT_EQ(at(p), c.tick.name().toStdString()) << c.name << " at " << p.x() << "," << p.y();
+        for (const QPoint& p : corners)
+            EXPECT_EQ(at(p), inside.name().toStdString()) << c.name << " at " << p.x() << "," << p.y();
+    }
+    testsupport::SaveScreenshot(&dlg_, "graphics-setup-ticks");
 }
 
 TEST_F(SetupGraphicsTest, AClickIsSavedAtOnceAndToldToTheRadars) {

@@ -17,6 +17,13 @@ PROGRAM = os.environ.get("QUILL_PROGRAM", "")
 SOURCE_DIR = os.environ.get("QUILL_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 OUTPUT_DIR = os.environ.get("QUILL_OUTPUT_DIR", tempfile.gettempdir())
 TITLE = "v2.2.9b"
+# The controls palette's title and its "Msg" button, in the palette's client
+# coordinates (the fifth of eight buttons of 54 x 22 pixels, 56 apart, from
+# x 4 and y 22): its middle, where a click goes, and the box (left, top,
+# right, bottom) its caption lies in.
+PALETTE_TITLE = "Remote Control"
+MSG_BUTTON = (4 + 4 * 56 + 27, 22 + 11)
+MSG_CAPTION_BOX = (4 + 4 * 56 + 3, 22 + 3, 4 + 4 * 56 + 54 - 3, 22 + 22 - 3)
 # How AddressSanitizer, LeakSanitizer, ThreadSanitizer and
 # UndefinedBehaviorSanitizer begin a report.
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer", "runtime error:")

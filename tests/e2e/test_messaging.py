@@ -5,14 +5,17 @@ its window and received by the pilot.
 The messaging window's log is mirrored to "<log mirror>.messaging"; the
 windows are opened through the program's test commands (QUILL_TEST_COMMANDS):
 the messaging window as the controls palette shows it, the flight-plan
-window as the pilots list's menu does."""
+window as the pilots list's menu does.  The palette's "Msg" blinks while a
+message waits unread; it is clicked as the controller clicks it."""
+import subprocess
 import unittest
 
-from e2e_support import wait_until
+from e2e_support import MSG_BUTTON, MSG_CAPTION_BOX, PALETTE_TITLE, count, wait_until
 from pilot_case import PilotCase
 
 MESSAGING_TITLE = "Messaging and Metar"
 FLIGHT_PLAN_TITLE = "Amend a Flight Plan for pilot"
+WHITE = (255, 255, 255)
 
 
 class MessagingTest(PilotCase):
@@ -23,6 +26,16 @@ class MessagingTest(PilotCase):
 
     def wait_messages(self, text, timeout=30):
         return self.program.wait_mirror("messaging", text, timeout)
+
+    def pointer_to_main_window(self):
+        subprocess.run(["xdotool", "mousemove", "--window", self.program.window, "--sync", "200", "300"],
+                       check=False, timeout=20)
+
+    def msg_blinks(self, palette, timeout=6):
+        """Whether "Msg" shows its white phase within the timeout (it blinks
+        once a second)."""
+        return wait_until(lambda: count(self.program.window_pixels(palette, "palette"), WHITE, MSG_CAPTION_BOX) > 0,
+                          timeout, interval=0.2)
 
     # ------------------------------------------------------------ scenarios
 
@@ -39,6 +52,32 @@ class MessagingTest(PilotCase):
                                "text": "Climb; FL120, then direct QTA"})
         self.assertTrue(self.wait_messages("*QQTA_APP -> QAL101 : Climb: FL120, then direct QTA"), self.messages())
         self.program.window_pixels(window, "messaging-window")
+
+    def test_msg_blinks_for_a_message_that_came_after_the_window_was_read(self):
+        self.connect_and_join()
+        p = self.program
+        palette = wait_until(lambda: p.visible(PALETTE_TITLE), 20)
+        self.assertTrue(palette, "the palette is not there")
+        self.pilot.do("priv", text="First call")
+        self.assertTrue(self.wait_messages("[*PRIVATE] QAL101 : First call"), self.messages())
+        self.assertTrue(self.msg_blinks(palette), "Msg did not blink for the first message")
+
+        # Read and put away with "Msg": the button keeps the palette's focus.
+        # Between the clicks the pointer goes elsewhere, as the controller's
+        # does (and a move to where the pointer already is would keep xdotool
+        # waiting for a move).
+        p.click(palette, *MSG_BUTTON)
+        self.assertTrue(wait_until(lambda: p.visible(MESSAGING_TITLE), 20), "Msg showed no messaging window")
+        self.pointer_to_main_window()
+        p.click(palette, *MSG_BUTTON)
+        self.assertTrue(wait_until(lambda: not p.visible(MESSAGING_TITLE), 20), "Msg again left the window up")
+        # Off the button, which would show its hover colour.
+        self.pointer_to_main_window()
+
+        self.pilot.do("priv", text="Second call")
+        self.assertTrue(self.wait_messages("[*PRIVATE] QAL101 : Second call"), self.messages())
+        self.assertTrue(self.msg_blinks(palette), "Msg did not blink for a message after the window was read")
+        p.screenshot("msg-blinking-again")
 
     def test_on_air_message(self):
         session = self.connect_and_join()

@@ -6,14 +6,10 @@ window."""
 import subprocess
 import unittest
 
-from e2e_support import Program, wait_until
+from e2e_support import MSG_BUTTON, PALETTE_TITLE, Program, wait_until
 
 HELP_TITLE = "Quillantero Help"
-PALETTE_TITLE = "Remote Control"
 MESSAGING_TITLE = "Messaging and Metar"
-# The "Msg" button's middle, in the palette's client coordinates (the fifth
-# of eight buttons of 54 x 22 pixels, 56 apart, from x 4 and y 22).
-MSG_BUTTON = (4 + 4 * 56 + 27, 22 + 11)
 # The palette's saved place: clear of the windows that open centred.
 PALETTE_PLACE = (20, 30)
 

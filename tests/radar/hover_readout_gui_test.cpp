@@ -1,6 +1,7 @@
-// The hover readout on a radar view: the hover notices of the main view,
-// the selection with the left Ctrl key, the aircraft and point readouts
-// drawn in XOR and taken away again.
+// The hover readout on a radar view: the hover notices of the main view (a
+// pilot reported anew once the mouse left the view), the selection with
+// the left Ctrl key, the aircraft and point readouts drawn in XOR and taken
+// away again.
 #include "common/messages.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
@@ -129,6 +130,13 @@ TEST_F(HoverReadoutTest, TheMainViewTellsItsWindowWhichPilotIsUnderTheMouse) {
     HoldLeftControl(false);
     platform::NoteKeyEvent(Qt::Key_Shift, 0, false, false);
     Move(view, 1, 1);
+    EXPECT_EQ(host.Notices().back(), (std::pair<uint32_t, int>(msg::WM_PILOT_HOVER, 5)));
+
+    // Out of the window straight from the pilot (his tooltip went with the
+    // mouse) and back on him: he is reported again.
+    ForgetHoverPilot();
+    Move(view, 1, 1);
+    EXPECT_EQ(host.Notices().size(), 4u);
     EXPECT_EQ(host.Notices().back(), (std::pair<uint32_t, int>(msg::WM_PILOT_HOVER, 5)));
 }
 

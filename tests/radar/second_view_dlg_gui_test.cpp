@@ -7,13 +7,17 @@
 #include "controls/menu_templates.h"
 #include "platform/window_message.h"
 #include "radar/aircraft_tooltip.h"
+#include "radar/hover_readout.h"
 #include "radar/main_graph.h"
 #include "radar/second_view_dlg.h"
+#include "radar/tooltip_layout.h"
 #include "radar/view_window_state.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -374,6 +378,7 @@ protected:
     void TearDown() override {
         dlg_.reset();
         ClearPeerTable();
+        ResetHoverState();
         ResetSettingsToDefaults();
     }
     void Post(uint32_t number, uintptr_t wParam) {
@@ -401,6 +406,21 @@ TEST_F(ViewTooltipTest, HoverShowsAndHideHides) {
     EXPECT_EQ(dlg_->TooltipText(), QStringLiteral("AFR123  NO FP."));
 }
 
+TEST_F(ViewTooltipTest, TheTooltipGoesWhenTheMouseLeavesTheView) {
+    Post(msg::WM_PILOT_HOVER, 4);
+    ASSERT_TRUE(dlg_->IsTooltipShown());
+    g_nHoverPilot = 4;  // as the radar found it under the mouse
+    g_nHoverPilotPrev = 4;
+    // Onto the main window or the log.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(dlg_.get(), &leave);
+    EXPECT_FALSE(dlg_->IsTooltipShown());
+    EXPECT_EQ(g_nTooltipPilot, -1);
+    // Back on the same pilot, the radar reports him again.
+    EXPECT_EQ(g_nHoverPilotPrev.load(), -1);
+    EXPECT_EQ(g_nHoverPilot.load(), -1);
+}
+
 TEST_F(ViewTooltipTest, OnlyPilotsAndOnlyWithTooltipsOn) {
     g_peerTable[4].kind = 'A';
     Post(msg::WM_PILOT_HOVER, 4);
@@ -414,10 +434,10 @@ TEST_F(ViewTooltipTest, OnlyPilotsAndOnlyWithTooltipsOn) {
 }
 
 // A long flight plan shown by the mouse at the screen's edges: the tooltip
-// stays on the screen, whole (broken into lines no wider than the screen),
+// stays on the screen, whole (broken into lines of about sixty characters),
 // beside or above the mouse but never under it.  Each case leaves a picture
 // of the screen with the view, the tooltip and the mouse.
-TEST_F(ViewTooltipTest, ALongFlightPlanStaysOnTheScreenAtItsEdges) {
+TEST_F(ViewTooltipTest, ALongFlightPlanIsWrappedAndStaysOnTheScreenAtItsEdges) {
     g_cMouseOnAircraft = 'P';
     PeerRecord& p = g_peerTable[4];
     p.flightPlan.flightRules = 'I';
@@ -457,6 +477,10 @@ TEST_F(ViewTooltipTest, ALongFlightPlanStaysOnTheScreenAtItsEdges) {
         FormatAircraftTooltip(p, 'P', g_nTransitionAltitude, tip_.get());
         EXPECT_EQ(dlg_->TooltipText().simplified(), QString::fromLatin1(tip_->text).simplified()) << c.name;
         EXPECT_GT(dlg_->TooltipText().count(QLatin1Char('\n')), 0) << c.name << ": too long for one line";
+        const QFontMetrics metrics(tip->font());
+        for (const QString& line : dlg_->TooltipText().split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line), kTooltipLineCharacters * metrics.averageCharWidth())
+                << c.name << ": " << line.toStdString();
         EXPECT_LE(tip->sizeHint().width(), tip->width()) << c.name;
         EXPECT_LE(tip->sizeHint().height(), tip->height()) << c.name;
 

@@ -1,6 +1,6 @@
-// The aircraft tooltip kept on the screen: its text broken into lines no
-// wider than the screen, and its place by the mouse moved left or above the
-// mouse at the screen's edges.
+// The aircraft tooltip kept on the screen: its text broken into lines of a
+// width a person reads and no wider than the screen, and its place by the
+// mouse moved left or above the mouse at the screen's edges.
 #include "radar/tooltip_layout.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,22 @@ TEST(TooltipLayout, LinesBreakAtBlanksAndWordsWiderThanALineAreCut) {
             << c.text << " in " << c.width;
 }
 
+TEST(TooltipLayout, LinesHoldSixtyCharactersOrWhatTheScreenLeaves) {
+    struct Case {
+        const char* name;
+        int charWidth;
+        int roomWidth;
+        int width;
+    };
+    const Case cases[] = {
+        {"a wide screen", 7, 1580, 420},
+        {"a screen narrower than sixty characters", 7, 300, 300},
+        {"a font that tells no width", 0, 1580, 1580},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TooltipTextWidth(c.charWidth, c.roomWidth), c.width) << c.name;
+}
+
 TEST(TooltipLayout, BelowRightOfTheMouseAndMovedLeftOrAboveAtTheEdges) {
     struct Case {
         const char* name;
@@ -43,6 +59,7 @@ TEST(TooltipLayout, BelowRightOfTheMouseAndMovedLeftOrAboveAtTheEdges) {
         {"room enough", screen, {100, 100}, {200, 20}, {112, 118}},
         {"at the right edge", screen, {700, 100}, {200, 20}, {600, 118}},
         {"at the bottom", screen, {100, 590}, {200, 40}, {112, 546}},
+        {"room under the mouse, not under the offset", screen, {100, 560}, {200, 30}, {112, 526}},
         {"in the bottom-right corner", screen, {790, 590}, {300, 60}, {500, 526}},
         {"as wide as the screen", screen, {400, 300}, {800, 100}, {0, 318}},
         {"too tall for above and below", screen, {100, 50}, {200, 580}, {112, 0}},
