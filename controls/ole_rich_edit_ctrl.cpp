@@ -27,7 +27,7 @@ int COleRichEditCtrl::StreamIn(std::FILE* file) {
     if (std::ferror(file))
         return 0;
     QTextCursor cursor = textCursor();
-    if (!InsertRtf(data, cursor, &m_storageCount))
+    if (!InsertRtf(data, cursor, &m_storageCount, &m_pictures))
         return 0;
     setTextCursor(cursor);
     document()->setModified(true);

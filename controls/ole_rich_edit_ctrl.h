@@ -4,8 +4,13 @@
 // embedded objects, are shown at the size the file gives (rtf_picture.h);
 // each is an image resource of its own in the text's document, named
 // "REOLEStorage<n>" with n counted by the control: 1, 2 and so on, going on
-// from one file to the next.  UI thread only.
+// from one file to the next.  The text shows at once; each picture is drawn
+// off the UI thread by the control's loader (rtf_picture_loader.h), which
+// keeps what it drew, and fills in when it is there: a framed box of its
+// size until then.  UI thread only.
 #pragma once
+
+#include "controls/rtf_picture_loader.h"
 
 #include <QTextEdit>
 #include <cstdio>
@@ -28,6 +33,10 @@ public:
     // The count of embedded items the control has named so far.
     int StorageCount() const { return m_storageCount; }
 
+    // What draws and keeps the pictures.
+    RtfPictureLoader& Pictures() { return m_pictures; }
+
 private:
     int m_storageCount = 0;
+    RtfPictureLoader m_pictures;
 };

@@ -2,16 +2,21 @@
 //
 // PNG and JPEG data are decoded by Qt, a device-independent bitmap (\dibitmap)
 // is checked field by field against its data and then decoded as a BMP file,
-// and a Windows metafile is played by libwmf onto a canvas of the size it is
-// shown at.  Each is drawn at the picture's size (rtf_reader.h), or its own
-// when the file gives none.  Anything else, or data that is broken, too large
-// or of an absurd size, shows as a framed box of the picture's size: an empty
-// image with a thin grey frame.  A decoded picture is never larger than
-// kMaxRtfPictureSide on a side; the data decoded is bounded too (at most
-// kMaxRtfPictureSourceSide pixels on a side and kMaxRtfPictureSourcePixels in
-// all).  A metafile is played in a child process with a budget of memory,
-// which is killed after two seconds: what does not play in time, or breaks
-// the player, shows as a box.  UI thread.
+// a device-dependent bitmap (\wbitmap) of 1, 24 or 32 bits a pixel is
+// checked against its layout and decoded here (other depths take their
+// colours from the palette of the display they were made on, which is not
+// known: they show as a box), and Windows and enhanced metafiles are played
+// by the picture player (picture_player.h), a program of its own run under
+// limits of memory and time: what does not play in time, or breaks the
+// player, shows as a box.  Each is drawn at the picture's size
+// (rtf_reader.h), or its own when the file gives none.  Anything else, or
+// data that is broken, too large or of an absurd size, shows as a framed box
+// of the picture's size: an empty image with a thin grey frame.  A decoded
+// picture is never larger than kMaxRtfPictureSide on a side; the data
+// decoded is bounded too (at most kMaxRtfPictureSourceSide pixels on a side
+// and kMaxRtfPictureSourcePixels in all).  Any thread: a metafile may take
+// the player's time limit to play, so the rich-text box draws its pictures
+// off the UI thread (rtf_picture_loader.h).
 #pragma once
 
 #include "controls/rtf_reader.h"
@@ -32,10 +37,12 @@ QImage RenderRtfPicture(const RtfPicture& picture);
 // The framed box of that size: transparent inside a one-pixel grey frame.
 QImage RtfFramedBox(QSize size);
 
-// The decoders, null when they refuse the data.  A bitmap's data is its
-// BITMAPINFOHEADER (or BITMAPCOREHEADER), colour table and bits.  A
-// metafile is drawn at `size`, or at its own size (96 pixels per inch)
-// when `size` is empty.
+// The decoders, null when they refuse the data.  A device-independent
+// bitmap's data is its BITMAPINFOHEADER (or BITMAPCOREHEADER, or a V4 or V5
+// header), bit-field masks, colour table and bits; a device-dependent
+// bitmap's its rows, top first, as the layout says: B, G, R (24 bits) or B,
+// G, R and a byte unused (32), or a bit a pixel, the most significant first,
+// 0 black and 1 white.  (Metafiles: PlayMetafilePicture, picture_player.h.)
 QImage DecodeRtfImage(std::string_view data, const char* format);
 QImage DecodeRtfDib(std::string_view data);
-QImage RenderRtfMetafile(std::string_view data, QSize size);
+QImage DecodeRtfDdb(std::string_view data, const RtfBitmapLayout& layout);

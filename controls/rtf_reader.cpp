@@ -1,6 +1,7 @@
 #include "controls/rtf_reader.h"
 
 #include "controls/rtf_picture.h"
+#include "controls/rtf_picture_loader.h"
 #include "platform/dc.h"
 
 #include <QTextCharFormat>
@@ -65,6 +66,7 @@ struct PictureBuilder {
     RtfPicture picture;
     int nibble = -1;  // the first digit of a byte, until its second comes
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
+    int bitsPerPixel = 1, planes = 1, widthBytes = 0;
 };
 
 // Pixels at 96 per inch: 15 twips each, 26.4583 hundredths of a millimetre.
@@ -416,6 +418,8 @@ private:
             {"picw", &PictureBuilder::picw},         {"pich", &PictureBuilder::pich},
             {"picwgoal", &PictureBuilder::goalw},    {"pichgoal", &PictureBuilder::goalh},
             {"picscalex", &PictureBuilder::scalex},  {"picscaley", &PictureBuilder::scaley},
+            {"wbmbitspixel", &PictureBuilder::bitsPerPixel}, {"wbmplanes", &PictureBuilder::planes},
+            {"wbmwidthbytes", &PictureBuilder::widthBytes},
         };
         for (const Field& f : kFields)
             if (std::strcmp(word, f.word) == 0)
@@ -450,7 +454,9 @@ private:
     }
 
     void EndPicture() {
-        m_picture->picture.size = PictureSize(*m_picture);
+        const PictureBuilder& b = *m_picture;
+        m_picture->picture.size = PictureSize(b);
+        m_picture->picture.bitmap = {b.picw, b.pich, b.bitsPerPixel, b.planes, b.widthBytes};
         Flush();
         m_sink.Picture(m_picture->picture);
         m_picture.reset();
@@ -514,7 +520,8 @@ private:
 
 class DocumentSink : public RtfSink {
 public:
-    DocumentSink(QTextCursor& cursor, int& storageCount) : m_cursor(cursor), m_storageCount(storageCount) {}
+    DocumentSink(QTextCursor& cursor, int& storageCount, RtfPictureLoader* loader)
+        : m_cursor(cursor), m_storageCount(storageCount), m_loader(loader) {}
     void Text(const QString& text, const RtfCharFormat& format) override {
         QTextCharFormat run;
         run.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
@@ -528,19 +535,23 @@ public:
     void Picture(const RtfPicture& picture) override {
         if (picture.fallback)
             return;
-        const QImage image = RenderRtfPicture(picture);
+        QTextDocument* document = m_cursor.document();
         const QString name = RtfStorageName(++m_storageCount);
-        m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        const QImage image = m_loader ? m_loader->Image(picture, document, name) : RenderRtfPicture(picture);
+        document->addResource(QTextDocument::ImageResource, QUrl(name), image);
         QTextImageFormat format;
         format.setName(name);
-        format.setWidth(image.width());
-        format.setHeight(image.height());
+        if (!picture.size.isEmpty()) {
+            format.setWidth(picture.size.width());
+            format.setHeight(picture.size.height());
+        }
         m_cursor.insertImage(format);
     }
 
 private:
     QTextCursor& m_cursor;
     int& m_storageCount;
+    RtfPictureLoader* m_loader;
 };
 
 // The count of embedded items of a document that is given no counter.
@@ -560,7 +571,7 @@ bool ReadRtf(std::string_view data, RtfSink& sink) {
     return true;
 }
 
-bool InsertRtf(std::string_view data, QTextCursor& cursor, int* storageCount) {
+bool InsertRtf(std::string_view data, QTextCursor& cursor, int* storageCount, RtfPictureLoader* loader) {
     if (!IsRtf(data))
         return false;
     QTextDocument* document = cursor.document();
@@ -568,7 +579,7 @@ bool InsertRtf(std::string_view data, QTextCursor& cursor, int* storageCount) {
     int& count = storageCount ? *storageCount : ownCount;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    DocumentSink sink(cursor, count);
+    DocumentSink sink(cursor, count, loader);
     Reader(data, sink).Run();
     cursor.endEditBlock();
     if (!storageCount)

@@ -10,7 +10,8 @@
 // are passed over.
 //
 // Pictures (\pict) are handed to the sink whole: their kind, their data
-// (hex digits or \bin bytes) and the size the file shows them at.  Of
+// (hex digits or \bin bytes), the size the file shows them at, and the
+// layout of a device-dependent bitmap's bits.  Of
 // {\*\shppict{\pict..}}{\nonshppict{\pict..}} the second is the same
 // picture for readers that know no \shppict: it comes marked as a fallback.
 // An embedded object (\object) shows its \result (usually a picture); its
@@ -30,6 +31,7 @@
 #include <string_view>
 
 class QTextCursor;
+class RtfPictureLoader;
 
 inline constexpr int kMaxRtfGroupDepth = 256;
 // A picture's data beyond this is not kept (the picture is then too large
@@ -44,6 +46,19 @@ struct RtfCharFormat {
     int halfPoints = 24;                // 12 points
     std::optional<uint32_t> colour;     // 0x00BBGGRR; none: the viewer's own
     bool operator==(const RtfCharFormat&) const = default;
+};
+
+// The layout of a device-dependent bitmap's bits (\wbitmap): its width and
+// height in pixels (\picw, \pich), bits a pixel (\wbmbitspixel, 1 when
+// not given), planes (\wbmplanes, 1 when not given) and bytes a row
+// (\wbmwidthbytes; 0 when not given).
+struct RtfBitmapLayout {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 1;
+    int planes = 1;
+    int widthBytes = 0;
+    bool operator==(const RtfBitmapLayout&) const = default;
 };
 
 struct RtfPicture {
@@ -68,6 +83,8 @@ struct RtfPicture {
     // metafile), scaled by \picscalex and \picscaley (percent).  Empty
     // when the file gives none: the picture's own size is taken.
     QSize size;
+    // Of a \wbitmap: how its bits are laid out.
+    RtfBitmapLayout bitmap;
 };
 
 // Where the reader's text goes: runs of one format (without line ends),
@@ -86,13 +103,17 @@ bool ReadRtf(std::string_view data, RtfSink& sink);
 
 // Reads an RTF document into a text document at the cursor, replacing its
 // selection: runs keep their bold, italic, size and colour (text without a
-// colour takes the viewer's).  Each picture (not the fallback copies) is
-// drawn by RenderRtfPicture (rtf_picture.h) and goes in as an image of its
-// own resource of the document, named "REOLEStorage<n>" with n the count of
-// such items *storageCount has after it is advanced by one; without a
-// counter the document keeps its own.  False, and the document unchanged,
-// when the data is not RTF.
-bool InsertRtf(std::string_view data, QTextCursor& cursor, int* storageCount = nullptr);
+// colour takes the viewer's).  Each picture (not the fallback copies) goes
+// in as an image of its own resource of the document, named
+// "REOLEStorage<n>" with n the count of such items *storageCount has after
+// it is advanced by one; without a counter the document keeps its own.  Its
+// image is drawn at once by RenderRtfPicture (rtf_picture.h), or, with a
+// loader, comes from the loader (rtf_picture_loader.h: a box that is filled
+// in later).  An image of the size the file gives is laid out at that size;
+// one of its own size at the size of its resource.  False, and the document
+// unchanged, when the data is not RTF.
+bool InsertRtf(std::string_view data, QTextCursor& cursor, int* storageCount = nullptr,
+               RtfPictureLoader* loader = nullptr);
 // The resource name of the n-th embedded item.
 QString RtfStorageName(int n);
 

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the RTF reader of the help window, once into a
 // sink that checks every run and picture it is given, drawing each picture
-// (PNG, JPEG and bitmap decoding; metafiles are played in a child process,
-// whose crash would show in the log as this target's own and leave an
-// artifact), and once into a text document, as the rich-text box does.  The reader must never read past its
-// input nor recurse on nested groups; AddressSanitizer and the stack limit
-// catch both.
+// (PNG, JPEG and both kinds of bitmap are decoded here; metafiles are played
+// by the picture player, a program of its own copied beside this target,
+// whose failures come back as framed boxes), and once into a text document,
+// as the rich-text box does.  The reader must never read past its input nor
+// recurse on nested groups; AddressSanitizer and the stack limit catch both.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
 //   ./build/fuzz/fuzz/rtf_reader_fuzz -dict=fuzz/rtf_reader_fuzz.dict -max_total_time=60 \

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-multimedia-dev
-  zlib1g-dev libcurl4-openssl-dev libwmf-dev
+  zlib1g-dev libcurl4-openssl-dev libwmf-dev libemf2svg-dev qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core python3 python3-fonttools
   clang libclang-rt-14-dev

@@ -101,6 +101,8 @@ TEST_F(RichEditTest, PicturesAndObjectsAreShownEachInANumberedStorage) {
         EXPECT_EQ(image.size(), QSize(80, 40)) << name;
     }
 
+    // Drawn off the UI thread, they fill in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit.Pictures().Pending() == 0; }, 20000));
     edit.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
     const QImage shown = edit.grab().toImage();

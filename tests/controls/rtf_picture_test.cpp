@@ -1,6 +1,7 @@
 // The images of a rich-text document's pictures: PNG, JPEG, device-independent
-// bitmaps and Windows metafiles drawn at the size the file gives, and a framed
-// box for whatever cannot be drawn.
+// and device-dependent bitmaps, Windows and enhanced metafiles drawn at the
+// size the file gives, and a framed box for whatever cannot be drawn.
+#include "controls/picture_player.h"
 #include "controls/rtf_picture.h"
 #include "support/file_support.h"
 #include "support/rtf_support.h"
@@ -46,10 +47,7 @@ bool Near(QRgb a, QRgb b, int tolerance = 24) {
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-void PutLe(std::string& s, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        s += static_cast<char>(value >> (8 * i));
-}
+using testsupport::PutLe;
 
 // A BITMAPINFOHEADER.
 std::string InfoHeader(int32_t width, int32_t height, int bits, uint32_t compression = 0, uint32_t colours = 0) {
@@ -65,6 +63,29 @@ std::string InfoHeader(int32_t width, int32_t height, int bits, uint32_t compres
     PutLe(h, 0, 4);
     PutLe(h, colours, 4);
     PutLe(h, 0, 4);
+    return h;
+}
+
+// Bit-field masks, as they follow a BITMAPINFOHEADER of BI_BITFIELDS.
+std::string Masks(uint32_t red, uint32_t green, uint32_t blue) {
+    std::string m;
+    PutLe(m, red, 4);
+    PutLe(m, green, 4);
+    PutLe(m, blue, 4);
+    return m;
+}
+
+// A BITMAPV4HEADER (108 bytes) or BITMAPV5HEADER (124) of BI_BITFIELDS: the
+// masks are inside it, with no alpha mask, and nothing follows it.
+std::string VersionHeader(uint32_t size, int32_t width, int32_t height, int bits, const std::string& masks) {
+    std::string h = InfoHeader(width, height, bits, 3);
+    h.replace(0, 4, std::string{static_cast<char>(size), 0, 0, 0});
+    h += masks;
+    PutLe(h, 0, 4);           // alpha mask
+    PutLe(h, 0x73524742, 4);  // the colour space: sRGB
+    h += std::string(36 + 12, '\0');  // end points and gammas, unused with sRGB
+    if (size == 124)
+        h += std::string(16, '\0');  // intent, profile and a reserved field
     return h;
 }
 
@@ -124,12 +145,31 @@ TEST(RtfPictureTest, DeviceIndependentBitmaps) {
     cases.push_back({"32 bits", InfoHeader(2, 2, 32) + std::string("\0\0\xff\0\0\0\xff\0", 8) +
                                     std::string("\xff\0\0\0\xff\xff\xff\0", 8),
                      blue, white, red});
+    // Bit fields: masks after a 40-byte header, inside a V4 or V5 header.
+    // None is the default of its depth (5-5-5, or blue in the low byte), so
+    // a decoder that takes its masks from the wrong place, or none, gets
+    // other colours (or runs out of data).  Bottom row red, white; top row
+    // blue, green.
+    const QRgb green = qRgb(0, 255, 0);
+    const std::string redLow = Masks(0x000000FF, 0x0000FF00, 0x00FF0000);
+    const std::string pixels32("\xff\0\0\0\xff\xff\xff\0\0\0\xff\0\0\xff\0\0", 16);
+    cases.push_back({"16 bits, bit fields after the header",
+                     InfoHeader(2, 2, 16, 3) + Masks(0x001F, 0x07E0, 0xF800) +
+                         std::string("\x1f\0\xff\xff\0\xf8\xe0\x07", 8),
+                     blue, green, red});
+    cases.push_back({"32 bits, bit fields after the header", InfoHeader(2, 2, 32, 3) + redLow + pixels32, blue, green,
+                     red});
+    cases.push_back({"32 bits, V4 header with its bit fields", VersionHeader(108, 2, 2, 32, redLow) + pixels32, blue,
+                     green, red});
+    cases.push_back({"32 bits, V5 header with its bit fields", VersionHeader(124, 2, 2, 32, redLow) + pixels32, blue,
+                     green, red});
     for (const Case& c : cases) {
         const QImage image = DecodeRtfDib(c.data);
         ASSERT_EQ(image.size(), QSize(2, 2)) << c.what;
-        EXPECT_EQ(image.pixel(0, 0), c.topLeft) << c.what;
-        EXPECT_EQ(image.pixel(1, 0), c.topRight) << c.what;
-        EXPECT_EQ(image.pixel(0, 1), c.bottomLeft) << c.what;
+        // (Five and six bits of a colour widen to 248 and 252.)
+        EXPECT_TRUE(Near(image.pixel(0, 0), c.topLeft, 8)) << c.what;
+        EXPECT_TRUE(Near(image.pixel(1, 0), c.topRight, 8)) << c.what;
+        EXPECT_TRUE(Near(image.pixel(0, 1), c.bottomLeft, 8)) << c.what;
         const QImage shown = RenderRtfPicture(Picture(Kind::Dib, c.data, QSize(20, 10)));
         ASSERT_EQ(shown.size(), QSize(20, 10)) << c.what;
         EXPECT_TRUE(Near(shown.pixel(1, 1), c.topLeft)) << c.what;
@@ -164,11 +204,87 @@ TEST(RtfPictureTest, BitmapsThatDoNotHoldTogetherAreRefused) {
         {"RLE top-down", InfoHeader(2, -2, 8, 1) + std::string(1024, '\0') + bits},
         {"odd header size", std::string("\x14\0\0\0", 4) + InfoHeader(2, 2, 1).substr(4) + palette + bits},
         {"two planes", InfoHeader(2, 2, 1).replace(12, 1, "\x02") + palette + bits},
+        // Bit fields: their masks count before the bits.
+        {"bits after the bit fields cut", InfoHeader(2, 2, 32, 3) + Masks(0xFF, 0xFF00, 0xFF0000) + bits + bits.substr(1)},
+        {"bit fields cut", InfoHeader(2, 2, 16, 3) + Masks(0xFF, 0xFF00, 0xFF0000).substr(0, 8)},
+        {"bit fields at 24 bits", InfoHeader(2, 2, 24, 3) + Masks(0xFF, 0xFF00, 0xFF0000) + bits + bits},
+        {"bits after a V4 header cut", VersionHeader(108, 2, 2, 32, Masks(0xFF, 0xFF00, 0xFF0000)) + bits + bits.substr(1)},
     };
     for (const auto& [what, data] : cases) {
         EXPECT_TRUE(DecodeRtfDib(data).isNull()) << what;
         const QImage shown = RenderRtfPicture(Picture(Kind::Dib, data, QSize(7, 5)));
         EXPECT_EQ(shown, RtfFramedBox(QSize(7, 5))) << what;
+    }
+}
+
+// Device-dependent bitmaps: rows top first, \wbmwidthbytes bytes each
+// (what is left of a row is padding).
+TEST(RtfPictureTest, DeviceDependentBitmaps) {
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0), white = qRgb(255, 255, 255),
+               black = qRgb(0, 0, 0);
+    struct Case {
+        const char* what;
+        RtfBitmapLayout layout;  // width, height, bits a pixel, planes, bytes a row
+        std::string data;
+        QRgb topLeft, topSecond, secondRowLeft;
+    };
+    const Case cases[] = {
+        // The most significant bit first, 1 white and 0 black: 101 over 010.
+        {"1 bit", {3, 2, 1, 1, 2}, std::string("\xa0\xff\x40\xff", 4), white, black, black},
+        // B, G, R: red, blue over green, white; two bytes of padding a row.
+        {"24 bits", {2, 2, 24, 1, 8},
+         std::string("\0\0\xff\xff\0\0\x12\x34"
+                     "\0\xff\0\xff\xff\xff\x56\x78",
+                     16),
+         red, blue, green},
+        // B, G, R and a byte that is not alpha.
+        {"32 bits", {2, 2, 32, 1, 8},
+         std::string("\0\0\xff\x00\xff\0\0\x55"
+                     "\0\xff\0\x80\xff\xff\xff\x01",
+                     16),
+         red, blue, green},
+        // Rows wider than the pixels need, and data beyond the last row.
+        {"24 bits, wide rows", {1, 2, 24, 1, 6}, std::string("\xff\0\0\x12\x34\x56\0\xff\0\x78\x9a\xbc\xde", 13),
+         blue, blue, green},
+    };
+    for (const Case& c : cases) {
+        const QImage image = DecodeRtfDdb(c.data, c.layout);
+        ASSERT_EQ(image.size(), QSize(c.layout.width, c.layout.height)) << c.what;
+        EXPECT_EQ(image.pixel(0, 0), c.topLeft) << c.what;
+        EXPECT_EQ(image.pixel(c.layout.width > 1 ? 1 : 0, 0), c.topSecond) << c.what;
+        EXPECT_EQ(image.pixel(0, 1), c.secondRowLeft) << c.what;
+        RtfPicture picture = Picture(Kind::Bitmap, c.data, QSize(20, 10));
+        picture.bitmap = c.layout;
+        const QImage shown = RenderRtfPicture(picture);
+        ASSERT_EQ(shown.size(), QSize(20, 10)) << c.what;
+        EXPECT_TRUE(Near(shown.pixel(0, 0), c.topLeft)) << c.what;
+        EXPECT_TRUE(Near(shown.pixel(0, 9), c.secondRowLeft)) << c.what;
+    }
+}
+
+TEST(RtfPictureTest, DeviceDependentBitmapsThatDoNotHoldTogetherAreRefused) {
+    const std::string sixteen(16, '\x7f');
+    const std::pair<const char*, RtfBitmapLayout> cases[] = {
+        // Their colours come from the palette of the display they were made on.
+        {"4 bits", {2, 2, 4, 1, 2}},
+        {"8 bits", {2, 2, 8, 1, 2}},
+        {"16 bits", {2, 2, 16, 1, 4}},
+        {"two planes", {2, 2, 1, 2, 2}},
+        {"no row width", {2, 2, 24, 1, 0}},
+        {"rows narrower than the pixels", {3, 2, 24, 1, 8}},
+        {"1-bit rows narrower than the pixels", {17, 2, 1, 1, 2}},
+        {"data short of the last row", {2, 3, 24, 1, 6}},
+        {"no width", {0, 2, 24, 1, 8}},
+        {"no height", {2, 0, 24, 1, 8}},
+        {"too wide", {kMaxRtfPictureSourceSide + 1, 1, 1, 1, 2}},
+        {"absurd rows", {2, 2, 24, 1, INT32_MAX}},
+        {"negative rows", {2, 2, 24, 1, -8}},
+    };
+    for (const auto& [what, layout] : cases) {
+        EXPECT_TRUE(DecodeRtfDdb(sixteen, layout).isNull()) << what;
+        RtfPicture picture = Picture(Kind::Bitmap, sixteen, QSize(7, 5));
+        picture.bitmap = layout;
+        EXPECT_EQ(RenderRtfPicture(picture), RtfFramedBox(QSize(7, 5))) << what;
     }
 }
 
@@ -191,8 +307,8 @@ TEST(RtfPictureTest, WhatCannotBeDrawnIsAFramedBoxOfItsSize) {
     QImage wide(kMaxRtfPictureSourceSide + 1, 1, QImage::Format_Mono);
     wide.fill(0);
     const std::pair<const char*, RtfPicture> cases[] = {
-        {"enhanced metafile", Picture(Kind::Enhanced, "\x01\0\0\0", QSize(9, 9))},
-        {"device bitmap", Picture(Kind::Bitmap, "\0\0", QSize(9, 9))},
+        {"broken enhanced metafile", Picture(Kind::Enhanced, "\x01\0\0\0", QSize(9, 9))},
+        {"device bitmap without its layout", Picture(Kind::Bitmap, "\0\0", QSize(9, 9))},
         {"unknown", Picture(Kind::Unknown, png, QSize(9, 9))},
         {"cut data", tooLarge},
         {"broken PNG", Picture(Kind::Png, png.substr(0, 20), QSize(9, 9))},
@@ -208,53 +324,11 @@ TEST(RtfPictureTest, WhatCannotBeDrawnIsAFramedBoxOfItsSize) {
 
 // ---------------------------------------------------------------- metafiles
 
-std::string Record(uint16_t function, const std::string& parameters) {
-    std::string r;
-    PutLe(r, 3 + parameters.size() / 2, 4);
-    PutLe(r, function, 2);
-    return r + parameters;
-}
-std::string Words(std::initializer_list<int> words) {
-    std::string s;
-    for (int w : words)
-        PutLe(s, static_cast<uint16_t>(w), 2);
-    return s;
-}
-std::string Metafile(const std::vector<std::string>& records) {
-    std::string body;
-    size_t largest = 0;
-    for (const std::string& r : records) {
-        body += r;
-        largest = std::max(largest, r.size() / 2);
-    }
-    body += Record(0, "");
-    std::string header;
-    PutLe(header, 1, 2);  // on disk
-    PutLe(header, 9, 2);  // header words
-    PutLe(header, 0x300, 2);
-    PutLe(header, (18 + body.size()) / 2, 4);
-    PutLe(header, 2, 2);  // objects
-    PutLe(header, largest, 4);
-    PutLe(header, 0, 2);
-    return header + body;
-}
-
-// A 200 x 100 window: its left half filled red with no pen.
-std::string RedLeftHalf() {
-    return Metafile({
-        Record(0x0103, Words({8})),            // anisotropic mapping
-        Record(0x020B, Words({0, 0})),         // window origin
-        Record(0x020C, Words({100, 200})),     // window extent: height, width
-        Record(0x02FC, Words({0, 0x00FF, 0x0000, 0})),  // solid red brush
-        Record(0x012D, Words({0})),
-        Record(0x02FA, Words({5, 0, 0, 0, 0})),  // no pen
-        Record(0x012D, Words({1})),
-        Record(0x041B, Words({100, 100, 0, 0})),  // rectangle: bottom, right, top, left
-    });
-}
+using testsupport::WmfRecord;
+using testsupport::WmfWords;
 
 TEST(RtfPictureTest, AMetafileIsPlayedAtItsSize) {
-    const QImage image = RenderRtfPicture(Picture(Kind::Metafile, RedLeftHalf(), QSize(80, 40)));
+    const QImage image = RenderRtfPicture(Picture(Kind::Metafile, testsupport::WmfLeftHalf(0x0000FF), QSize(80, 40)));
     ASSERT_EQ(image.size(), QSize(80, 40));
     EXPECT_TRUE(Near(image.pixel(10, 20), qRgb(255, 0, 0)));
     EXPECT_TRUE(Near(image.pixel(70, 20), qRgb(255, 255, 255)));
@@ -283,7 +357,7 @@ TEST(RtfPictureTest, TheMetafileOfARealDocumentMatchesItsPng) {
     ASSERT_EQ(wmf.size, QSize(54, 87));
 
     const QImage a = RenderRtfPicture(png);
-    const QImage b = RenderRtfMetafile(wmf.data, wmf.size);
+    const QImage b = PlayMetafilePicture(PlayerPictureKind::Wmf, wmf.data, wmf.size);
     ASSERT_EQ(a.size(), QSize(54, 87));
     ASSERT_EQ(b.size(), QSize(54, 87));
     int dark = 0, same = 0;
@@ -305,38 +379,59 @@ TEST(RtfPictureTest, TheMetafileOfARealDocumentMatchesItsPng) {
 // (here a pen as thick as a third of the picture along a line of a
 // thousand points): the picture is left out, as a framed box.
 TEST(RtfPictureTest, AMetafileThatPlaysTooLongIsAFramedBox) {
-    std::string points = Words({1000});
+    std::string points = WmfWords({1000});
     for (int i = 0; i < 1000; ++i)
-        points += Words({(i * 37) % 10000, (i * 91) % 10000});
-    const std::string slow = Metafile({
-        Record(0x0103, Words({8})),
-        Record(0x020C, Words({10000, 10000})),
-        Record(0x02FA, Words({0, 3000, 0, 0x00FF, 0})),  // solid red pen 3000 wide
-        Record(0x012D, Words({0})),
-        Record(0x0325, points),  // polyline
+        points += WmfWords({(i * 37) % 10000, (i * 91) % 10000});
+    const std::string slow = testsupport::WindowsMetafile({
+        WmfRecord(0x0103, WmfWords({8})),
+        WmfRecord(0x020C, WmfWords({10000, 10000})),
+        WmfRecord(0x02FA, WmfWords({0, 3000, 0, 0x00FF, 0})),  // solid red pen 3000 wide
+        WmfRecord(0x012D, WmfWords({0})),
+        WmfRecord(0x0325, points),  // polyline
     });
     EXPECT_EQ(RenderRtfPicture(Picture(Kind::Metafile, slow, QSize(1024, 1024))), RtfFramedBox(QSize(1024, 1024)));
     // The same line with a thin pen is drawn.
     std::string thin = slow;
-    const std::string pen = Record(0x02FA, Words({0, 3000, 0, 0x00FF, 0}));
-    thin.replace(thin.find(pen), pen.size(), Record(0x02FA, Words({0, 1, 0, 0x00FF, 0})));
+    const std::string pen = WmfRecord(0x02FA, WmfWords({0, 3000, 0, 0x00FF, 0}));
+    thin.replace(thin.find(pen), pen.size(), WmfRecord(0x02FA, WmfWords({0, 1, 0, 0x00FF, 0})));
     const QImage drawn = RenderRtfPicture(Picture(Kind::Metafile, thin, QSize(1024, 1024)));
     EXPECT_NE(drawn, RtfFramedBox(QSize(1024, 1024)));
     EXPECT_GT(testsupport::CountNear(drawn, qRgb(255, 0, 0), 60), 1000);
 }
 
+// An enhanced metafile is drawn at the size the file gives, in its colours,
+// or at its own size (its header's bounds) when the file gives none.
+TEST(RtfPictureTest, AnEnhancedMetafileIsPlayedAtItsSize) {
+    const std::string emf = testsupport::EmfTwoHalves(0x0000FF, 0xFF0000);
+    const QImage image = RenderRtfPicture(Picture(Kind::Enhanced, emf, QSize(80, 40)));
+    ASSERT_EQ(image.size(), QSize(80, 40));
+    EXPECT_TRUE(Near(image.pixel(10, 20), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(image.pixel(70, 20), qRgb(0, 0, 255)));
+    const QImage own = RenderRtfPicture(Picture(Kind::Enhanced, emf));
+    EXPECT_NEAR(own.width(), 100, 1);
+    EXPECT_NEAR(own.height(), 50, 1);
+    EXPECT_TRUE(Near(own.pixel(10, 25), qRgb(255, 0, 0)));
+    EXPECT_TRUE(Near(own.pixel(90, 25), qRgb(0, 0, 255)));
+}
+
 TEST(RtfPictureTest, BrokenMetafilesDoNoHarm) {
     // Cut anywhere, or with its counts spoilt: an image of the size, or none.
-    const std::string whole = RedLeftHalf();
-    for (size_t n = 0; n < whole.size(); n += 3) {
-        const QImage image = RenderRtfMetafile(std::string_view(whole).substr(0, n), QSize(8, 4));
-        EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << n;
-    }
-    for (size_t at = 0; at + 4 <= whole.size(); at += 2) {
-        std::string spoilt = whole;
-        spoilt.replace(at, 4, "\xff\xff\xff\x7f");
-        const QImage image = RenderRtfMetafile(spoilt, QSize(8, 4));
-        EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << at;
+    const std::pair<PlayerPictureKind, std::string> metafiles[] = {
+        {PlayerPictureKind::Wmf, testsupport::WmfLeftHalf(0x0000FF)},
+        {PlayerPictureKind::Emf, testsupport::EmfTwoHalves(0x0000FF, 0xFF0000)},
+    };
+    for (const auto& [kind, whole] : metafiles) {
+        const size_t step = kind == PlayerPictureKind::Wmf ? 1 : 2;
+        for (size_t n = 0; n < whole.size(); n += 3 * step) {
+            const QImage image = PlayMetafilePicture(kind, std::string_view(whole).substr(0, n), QSize(8, 4));
+            EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << n;
+        }
+        for (size_t at = 0; at + 4 <= whole.size(); at += 2 * step) {
+            std::string spoilt = whole;
+            spoilt.replace(at, 4, "\xff\xff\xff\x7f");
+            const QImage image = PlayMetafilePicture(kind, spoilt, QSize(8, 4));
+            EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << at;
+        }
     }
 }
 

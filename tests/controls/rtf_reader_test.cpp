@@ -288,6 +288,22 @@ TEST(RtfReaderPictureTest, KindsDataAndSizes) {
     }
 }
 
+// A device-dependent bitmap's layout: its pixels from \picw and \pich, and
+// the \wbm words, which default to one bit and one plane.
+TEST(RtfReaderPictureTest, DeviceBitmapLayouts) {
+    const std::pair<const char*, RtfBitmapLayout> cases[] = {
+        {"{\\pict\\wbitmap0\\picw3\\pich4\\wbmbitspixel24\\wbmplanes1\\wbmwidthbytes12\\picwgoal90\\pichgoal60 00}",
+         {3, 4, 24, 1, 12}},
+        {"{\\pict\\wbitmap0\\wbmwidthbytes2\\wbmplanes2\\wbmbitspixel32\\pich7\\picw5 00}", {5, 7, 32, 2, 2}},
+        {"{\\pict\\wbitmap0\\picw16\\pich2 00}", {16, 2, 1, 1, 0}},
+    };
+    for (const auto& [rtf, layout] : cases) {
+        const Recorder r = Read(std::string("{\\rtf1 ") + rtf + "}");
+        ASSERT_EQ(r.pictures.size(), 1u) << rtf;
+        EXPECT_EQ(r.pictures[0].bitmap, layout) << rtf;
+    }
+}
+
 TEST(RtfReaderPictureTest, ShapePicturesObjectsAndTheirFallbacks) {
     struct Case {
         const char* rtf;

@@ -47,6 +47,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg_.get()));
     }
     QString Text() const { return dlg_->TextBox()->toPlainText(); }
+    // The pictures are drawn off the UI thread and fill in.
+    bool WaitForPictures() {
+        return QTest::qWaitFor([&] { return dlg_->TextBox()->Pictures().Pending() == 0; }, 20000);
+    }
 
     std::unique_ptr<CHelpDlg> dlg_;
 };
@@ -96,6 +100,9 @@ TEST_F(HelpDlgTest, ThePicturesOfTheHelpFileAreShown) {
                                                  "side is the one that talks.\n")))
             << text.toStdString();
         EXPECT_EQ(text.count(QChar::ObjectReplacementCharacter), 1) << showing;
+        if (showing == 1) {
+            ASSERT_TRUE(WaitForPictures());
+        }
         const QImage box = dlg_->TextBox()->viewport()->grab().toImage();
         // 120 x 60 pixels: 60 x 60 of each colour.
         EXPECT_GE(testsupport::CountNear(box, red), 3300) << showing;
@@ -110,6 +117,73 @@ TEST_F(HelpDlgTest, ThePicturesOfTheHelpFileAreShown) {
     EXPECT_FALSE(document->resource(QTextDocument::ImageResource, QUrl("REOLEStorage2")).isNull());
 }
 
+// A help file with a Windows metafile, an enhanced metafile and a bitmap of
+// the display it was made on: the text at once, each picture in its colours
+// when it has been drawn, and at the next showing the same at once, with
+// nothing drawn again.
+TEST_F(HelpDlgTest, EveryKindOfPictureIsShownInItsColoursAndDrawnOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0),
+               magenta = qRgb(255, 0, 255), cyan = qRgb(0, 255, 255), orange = qRgb(255, 128, 0);
+    // 8 x 8 pixels of 24 bits, B, G, R, top row first: a quarter each.
+    std::string bitmap;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const QRgb c = y < 4 ? (x < 4 ? yellow : magenta) : (x < 4 ? cyan : orange);
+            bitmap += {static_cast<char>(qBlue(c)), static_cast<char>(qGreen(c)), static_cast<char>(qRed(c))};
+        }
+    const std::string path = dir.filePath(QStringLiteral("QX_HELP.RTF")).toStdString();
+    testsupport::WriteWholeFile(
+        path, "{\\rtf1\\ansi\\fs20 A chart:\\par " +
+                  testsupport::RtfPictureGroup("\\wmetafile8\\picw4233\\pich2117\\picwgoal1800\\pichgoal900",
+                                               testsupport::WmfLeftHalf(0x0000FF)) +
+                  "\\par A drawing:\\par " +
+                  testsupport::RtfPictureGroup("\\emfblip\\picw2646\\pich1323\\picwgoal1800\\pichgoal900",
+                                               testsupport::EmfTwoHalves(0x00FF00, 0xFF0000)) +
+                  "\\par A screen:\\par " +
+                  testsupport::RtfPictureGroup("\\wbitmap0\\picw8\\pich8\\wbmbitspixel24\\wbmplanes1"
+                                               "\\wbmwidthbytes24\\picwgoal1200\\pichgoal1200",
+                                               bitmap) +
+                  "\\par The end.\\par}");
+    UseHelpFile(QString::fromStdString(path));
+    ASSERT_TRUE(dlg_->Create(nullptr));
+    Show();
+    EXPECT_TRUE(Text().endsWith(QStringLiteral("A chart:\n\uFFFC\nA drawing:\n\uFFFC\nA screen:\n\uFFFC\nThe end.\n")))
+        << Text().toStdString();
+    ASSERT_TRUE(WaitForPictures());
+    const int drawn = dlg_->TextBox()->Pictures().Drawn();
+    EXPECT_EQ(drawn, 3);
+
+    // The metafile 120 x 60, its left half red; the enhanced metafile
+    // 120 x 60, green and blue; the bitmap 80 x 80, a quarter each of
+    // yellow, magenta, cyan and orange.
+    struct Expect {
+        const char* what;
+        QRgb colour;
+        int atLeast;
+    };
+    const Expect expected[] = {
+        {"metafile, red", red, 3300},          {"enhanced metafile, green", green, 3300},
+        {"enhanced metafile, blue", blue, 3300}, {"bitmap, yellow", yellow, 1100},
+        {"bitmap, magenta", magenta, 1100},      {"bitmap, cyan", cyan, 1100},
+        {"bitmap, orange", orange, 1100},
+    };
+    for (int showing = 1; showing <= 2; ++showing) {
+        if (showing == 2) {
+            dlg_->hide();
+            Show();
+            EXPECT_EQ(dlg_->TextBox()->Pictures().Pending(), 0) << "kept from the first showing";
+        }
+        const QImage box = dlg_->TextBox()->viewport()->grab().toImage();
+        for (const Expect& e : expected)
+            EXPECT_GE(testsupport::CountNear(box, e.colour), e.atLeast) << e.what << ", showing " << showing;
+        if (showing == 1)
+            testsupport::SaveScreenshot(dlg_.get(), "help-window-every-picture");
+    }
+    EXPECT_EQ(dlg_->TextBox()->Pictures().Drawn(), drawn) << "nothing drawn again";
+}
+
 // The real document of pictures and links: its two pictures, not their
 // copies for readers without shapes.
 TEST_F(HelpDlgTest, ARealDocumentShowsItsTwoPictures) {
@@ -119,6 +193,7 @@ TEST_F(HelpDlgTest, ARealDocumentShowsItsTwoPictures) {
     UseHelpFile(path);
     ASSERT_TRUE(dlg_->Create(nullptr));
     Show();
+    ASSERT_TRUE(WaitForPictures());
     EXPECT_EQ(Text().count(QChar::ObjectReplacementCharacter), 2);
     EXPECT_TRUE(Text().contains(QStringLiteral("A graphic\n\uFFFC\n")));
     // The first picture, a black lightbulb on nothing (its PNG is
