@@ -43,6 +43,8 @@ constexpr unsigned kSymbolAlign = platform::kTextAlignCenter | platform::kTextAl
 constexpr int kTagFont = 0;         // Verdana
 constexpr int kStandbyFont = 1;     // Wingdings
 constexpr int kSymbolFont = 3;      // the program's own font
+// Farther from the view's origin than any window reaches.
+constexpr int kFarOffScreen = 1 << 28;
 
 }  // namespace
 
@@ -360,8 +362,12 @@ void CMainGraph::DrawTarget(int slot, TargetDraw why) {
     CopyText(category, peer.aircraftCategory);
     CopyText(typeClass, peer.typeClass);
 
-    const int x = RoundToInt(m_dZoom * (lon - m_dCentreLon) * m_dNmPerDegLon);
-    const int y = RoundToInt(-(m_dZoom * (lat - m_dCentreLat) * m_dNmPerDegLat));
+    // A position far off any window is drawn at the edge of that far, so
+    // that the symbol's box and the tag's places stay within an int.
+    const int x =
+        std::clamp(RoundToInt(m_dZoom * (lon - m_dCentreLon) * m_dNmPerDegLon), -kFarOffScreen, kFarOffScreen);
+    const int y =
+        std::clamp(RoundToInt(-(m_dZoom * (lat - m_dCentreLat) * m_dNmPerDegLat)), -kFarOffScreen, kFarOffScreen);
     block.m_nScreenX = x;
     block.m_nScreenY = y;
 

@@ -503,6 +503,18 @@ TEST_F(ScopeTest, AFrameDrawsTheTrafficAgainForTheNextReportToTakeAway) {
         EXPECT_EQ(left, empty) << c.name << ": the reports after the frame left a ghost of its picture";
     }
 
+    // A report far off any map: drawn, drawn again and taken away, all of
+    // it off the window.
+    ResetSettingsToDefaults();
+    ClearPeerTable();
+    PutPilot(4, "AFR123", -1.0e300, 1.0e300);
+    const QImage bare = Frame();
+    graph_->DrawPilot(4);
+    Frame();
+    graph_->DrawPilot(4);
+    graph_->ErasePilot(4);
+    EXPECT_EQ(Image(), bare);
+
     // A slot whose record stopped being a pilot before the frame is not
     // drawn again.
     ResetSettingsToDefaults();
