@@ -6,8 +6,9 @@
 // are old C code fed with the data of documents, and one record can make
 // them ask for gigabytes, run for minutes or crash.  Whatever happens here
 // ends here: every failure, an exception or an allocation refused by the
-// limit included, is an exit status other than 0.  The libraries' own messages never reach the PNG: the standard
-// output is put aside while they play and taken back for the PNG alone.
+// limit included, is an exit status other than 0.  The libraries' own
+// messages never reach the PNG: the standard output is put aside while they
+// play and taken back for the PNG alone.
 #include "controls/picture_player_protocol.h"
 #include "player/play.h"
 

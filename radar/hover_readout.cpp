@@ -67,8 +67,7 @@ void SetLastMouse(int viewId, int x, int y) {
 
 void ResetHoverState() {
     g_nSelectedPilot = -1;
-    g_nHoverPilot = -1;
-    g_nHoverPilotPrev = -1;
+    ForgetHoverPilot();
     g_nPointAnchor = -1;
     g_lastMouse = 0;
 }

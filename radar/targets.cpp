@@ -486,29 +486,27 @@ void CMainGraph::DrawTarget(int slot, TargetDraw why) {
         block.m_bRingDrawn = 1;
     }
 
-    if (g_bDrawAHT && onGround == 0 && why == TargetDraw::Repaint) {
-        // The trail as it stands, unless it is still on screen.
-        if (block.m_bTrailRestart) {
-            dc.SetRasterOp(platform::RasterOp::Xor);
-            dc.SelectSolidPen(kTrailColour, 1);
-            DrawTrail(*this, dc, block);
-            block.m_bTrailRestart = 0;
-        }
-    } else if (g_bDrawAHT && onGround == 0 && block.m_nTrailCounter > 0) {
+    // A report takes the trail's step; a repaint puts the trail back as it
+    // stands, unless it is still on screen.
+    const bool step = why == TargetDraw::Report && block.m_nTrailCounter > 0;
+    const bool putBack = why == TargetDraw::Repaint && block.m_bTrailRestart;
+    if (g_bDrawAHT && onGround == 0 && (step || putBack)) {
         dc.SetRasterOp(platform::RasterOp::Xor);
         dc.SelectSolidPen(kTrailColour, 1);
         if (block.m_bTrailRestart == 0)
             DrawTrail(*this, dc, block);
         else
             block.m_bTrailRestart = 0;
-        const int keep = std::clamp(g_nTrailPoints, 1, kTrailCapacity);
-        for (int i = keep - 1; i >= 1; --i) {
-            block.m_dTrailX[i] = block.m_dTrailX[i - 1];
-            block.m_dTrailY[i] = block.m_dTrailY[i - 1];
+        if (step) {
+            const int keep = std::clamp(g_nTrailPoints, 1, kTrailCapacity);
+            for (int i = keep - 1; i >= 1; --i) {
+                block.m_dTrailX[i] = block.m_dTrailX[i - 1];
+                block.m_dTrailY[i] = block.m_dTrailY[i - 1];
+            }
+            block.m_dTrailX[0] = (lon - m_dCentreLon) * m_dNmPerDegLon;
+            block.m_dTrailY[0] = -((lat - m_dCentreLat) * m_dNmPerDegLat);
+            block.m_nTrailCounter = 0;
         }
-        block.m_dTrailX[0] = (lon - m_dCentreLon) * m_dNmPerDegLon;
-        block.m_dTrailY[0] = -((lat - m_dCentreLat) * m_dNmPerDegLat);
-        block.m_nTrailCounter = 0;
         DrawTrail(*this, dc, block);
     }
 }

@@ -92,10 +92,7 @@ class DemoScreenTest(unittest.TestCase):
 
     def test_the_demo_shows_the_island_and_its_traffic_side_by_side(self):
         p = self.program
-        p.start()
-        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
-        view = p.find_window(MAIN_VIEW_TITLE)
-        self.assertTrue(view, "no radar view window")
+        view, first = self.start_and_wait_for_the_island()
         palette = wait_until(lambda: p.visible(PALETTE_TITLE), 20)
         self.assertTrue(palette, "no controls palette")
 
@@ -111,7 +108,7 @@ class DemoScreenTest(unittest.TestCase):
 
         # The first frame: the island round the scope's middle, its coast,
         # the airport's runways and the VORs on it.
-        first = wait_until(lambda: self.island_frame(view), 30, interval=0.5) or p.window_pixels(view, "first-frame-view")
+        first = first or p.window_pixels(view, "first-frame-view")
         p.screenshot("first-frame")
         width, height = first[0], first[1]
         cx, cy = width // 2, height // 2
@@ -133,11 +130,7 @@ class DemoScreenTest(unittest.TestCase):
 
     def test_a_pan_leaves_the_traffic_on_the_scope(self):
         p = self.program
-        p.start()
-        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
-        view = p.find_window(MAIN_VIEW_TITLE)
-        self.assertTrue(view, "no radar view window")
-        first = wait_until(lambda: self.island_frame(view), 30, interval=0.5)
+        view, first = self.start_and_wait_for_the_island()
         self.assertTrue(first, "no first frame")
         self.connect_and_see_the_traffic(view, first)
 
@@ -163,6 +156,16 @@ class DemoScreenTest(unittest.TestCase):
             left[c] = (x, y, changed(first, after[0], (x - 30, y - 30, x + 30, y + 30), step))
         self.assertTrue(all(n > 15 for _, _, n in left.values()),
                         "pilots gone from the scope after the pan (x, y, pixels changed): %r" % left)
+
+    def start_and_wait_for_the_island(self):
+        """Starts the program: its main radar view, and the view's picture
+        once the island fills its middle (None when it never does)."""
+        p = self.program
+        p.start()
+        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
+        view = p.find_window(MAIN_VIEW_TITLE)
+        self.assertTrue(view, "no radar view window")
+        return view, wait_until(lambda: self.island_frame(view), 30, interval=0.5)
 
     def island_frame(self, view):
         """The view's picture once the island fills its middle, else None."""

@@ -500,6 +500,10 @@ TEST_F(ScopeTest, AFrameDrawsTheTrafficAgainForTheNextReportToTakeAway) {
         g_peerTable[4].kind = g_peerTable[5].kind = 0;
         const QImage empty = Frame();
         EXPECT_GT(CountChanged(withTraffic, empty, targetBox), 100) << c.name << ": the frame wiped the target";
+        if (g_bDrawAHT) {  // the trail lies behind the target, west of its box
+            EXPECT_GT(CountChanged(withTraffic, empty, QRect(0, 0, targetBox.left(), kHeight)), 8)
+                << c.name << ": the frame wiped the trail";
+        }
         EXPECT_EQ(left, empty) << c.name << ": the reports after the frame left a ghost of its picture";
     }
 
