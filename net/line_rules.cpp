@@ -45,6 +45,23 @@ int IsOnOurFrequency(const PeerRecord& pilot, int ownKhz) {
     return 0;
 }
 
+void KeepWhatAPresenceDoesNotCarry(const PeerRecord& stored, const CZelSok* connection, PeerRecord& fresh) {
+    if (!IsRecordInUse(stored) || stored.kind != 'P' || stored.connection != connection ||
+        std::strcmp(stored.callsign, fresh.callsign) != 0)
+        return;
+    std::memcpy(fresh.fpField3, stored.fpField3, sizeof fresh.fpField3);
+    fresh.flightPlan = stored.flightPlan;
+    std::memcpy(fresh.estimatedArrival, stored.estimatedArrival, sizeof fresh.estimatedArrival);
+    fresh.flightStrip = stored.flightStrip;
+    fresh.cloudLayerReceived = stored.cloudLayerReceived;
+    std::memcpy(fresh.cloudGrid1, stored.cloudGrid1, sizeof fresh.cloudGrid1);
+    std::memcpy(fresh.cloudGrid2, stored.cloudGrid2, sizeof fresh.cloudGrid2);
+    fresh.cloudLifetime = stored.cloudLifetime;
+    std::memcpy(fresh.cloudPlacement, stored.cloudPlacement, sizeof fresh.cloudPlacement);
+    std::memcpy(fresh.landingRating, stored.landingRating, sizeof fresh.landingRating);
+    fresh.collisionRisk = stored.collisionRisk;
+}
+
 ArrivalTime EstimateArrival(const FlightPlan& plan) {
     const bool actual = plan.actualDepHours != 0 || plan.actualDepMinutes != 0;
     const long long depHours = actual ? plan.actualDepHours : plan.proposedDepHours;

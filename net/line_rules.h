@@ -1,7 +1,7 @@
 // The rules received-line handling applies to what a peer tells it: the
-// type class of an aircraft, whether a pilot listens on our frequency, the
-// estimated arrival of a flight plan, and the number a server appends to
-// the position suffix.  No state of their own; any thread may call them.
+// type class of an aircraft, whether a pilot listens on our frequency, what
+// a pilot's presence again on its way keeps, the estimated arrival of a
+// flight plan, and the number a server appends to the position suffix.  No state of their own; any thread may call them.
 #pragma once
 
 #include "common/peer_record.h"
@@ -17,6 +17,15 @@ const char* TypeClassForAircraft(const char* type);
 // 1 when the pilot listens on `ownKhz`: never with squawk 7600; radio 1
 // when it is selected, else radio 2 when that is selected.
 int IsOnOurFrequency(const PeerRecord& pilot, int ownKhz);
+
+// A pilot announces itself again on the way it holds (it tuned to us after a
+// hand-off, its client restarted its session): what its presence line does
+// not carry is kept from the way's record `stored` in the new presence
+// `fresh` (the flight plan and its arrival, the flight strip, the clouds
+// and their placement, the landing rating, the collision mark).  Only for
+// the same callsign of a pilot on the same connection; a new callsign on
+// the way starts clean.  The caller holds g_csPeerTable.
+void KeepWhatAPresenceDoesNotCarry(const PeerRecord& stored, const CZelSok* connection, PeerRecord& fresh);
 
 // Estimated arrival of a flight plan: departure (the actual time when its
 // hours or minutes are non-zero, else the proposed one) plus the en-route

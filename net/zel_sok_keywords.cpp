@@ -224,7 +224,14 @@ int ReceivedLineHandler::PilotOn() {
     if (const char* typeClass = TypeClassForAircraft(rec.aircraftType))
         CopyField(rec.typeClass, typeClass);
     rec.onOurFrequency = IsOnOurFrequency(rec, g_nFreqKhz);
-    w_.AddPilotLocked(&rec, 1);
+    {
+        // One hold of the lock from what is kept to the store, as for a
+        // report.
+        std::lock_guard<PeerTableLock> lock(g_csPeerTable);
+        if (IsPeerWay())
+            KeepWhatAPresenceDoesNotCarry(g_peerTable[w_.m_nWay], &w_, rec);
+        w_.AddPilotLocked(&rec, 1);
+    }
 
     char subscribe[128];
     if (FormatSubscribeCloudsLine(subscribe, sizeof subscribe, g_bSubscribeClouds.load()) > 0)

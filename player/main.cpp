@@ -8,12 +8,15 @@
 // ends here: every failure, an exception or an allocation refused by the
 // limit included, is an exit status other than 0.  The libraries' own
 // messages never reach the PNG: the standard output is put aside while they
-// play and taken back for the PNG alone.
+// play and taken back for the PNG alone.  Nor does the user's locale reach
+// the picture: the player works in the C locale whatever the environment
+// says (see UseTheCLocale).
 #include "controls/picture_player_protocol.h"
 #include "player/play.h"
 
 #include <QGuiApplication>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
@@ -40,6 +43,17 @@ bool ReadInput(std::string& input) {
             return false;
         input.append(buffer, static_cast<size_t>(n));
     }
+}
+
+// The libraries print and read numbers with the C library (libemf2svg
+// prints the SVG's coordinates with printf), which a locale with a decimal
+// comma turns into "1,5".  The environment is made to name the C locale
+// (with UTF-8 text), for QGuiApplication sets the locale from it, and the
+// locale is set again once the application object is made.
+void UseTheCLocale() {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    if (!std::setlocale(LC_ALL, "C.UTF-8"))
+        std::setlocale(LC_ALL, "C");
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -81,6 +95,7 @@ int Run(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         int qtArgc = argc > 0 ? 1 : 0;
         QGuiApplication application(qtArgc, argv);
+        UseTheCLocale();
         png = PlayEnhancedMetafile(std::move(data), request->size);
     }
     // A picture the libraries drew without something they could not
@@ -93,6 +108,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseTheCLocale();
     try {
         return Run(argc, argv);
     } catch (...) {

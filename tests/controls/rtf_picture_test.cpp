@@ -3,6 +3,7 @@
 // size the file gives, and a framed box for whatever cannot be drawn.
 #include "controls/picture_player.h"
 #include "controls/rtf_picture.h"
+#include "support/environment_support.h"
 #include "support/file_support.h"
 #include "support/rtf_support.h"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -412,6 +414,54 @@ TEST(RtfPictureTest, AnEnhancedMetafileIsPlayedAtItsSize) {
     EXPECT_NEAR(own.height(), 50, 1);
     EXPECT_TRUE(Near(own.pixel(10, 25), qRgb(255, 0, 0)));
     EXPECT_TRUE(Near(own.pixel(90, 25), qRgb(0, 0, 255)));
+}
+
+// What a metafile does not paint is white, as on the page it was made for.
+TEST(RtfPictureTest, AnEnhancedMetafileThatPaintsPartOfItsAreaLeavesTheRestWhite) {
+    const std::string leftOnly = testsupport::EnhancedMetafile(
+        {
+            testsupport::EmfRecord(37, {0x80000008}),
+            testsupport::EmfRecord(39, {1, 0, 0x0000FF, 0}),
+            testsupport::EmfRecord(37, {1}),
+            testsupport::EmfRecord(43, {0, 0, 50, 50}),
+        },
+        QRect(0, 0, 100, 50));
+    const QImage image = RenderRtfPicture(Picture(Kind::Enhanced, leftOnly, QSize(80, 40)));
+    ASSERT_EQ(image.size(), QSize(80, 40));
+    EXPECT_TRUE(Near(image.pixel(10, 20), qRgb(255, 0, 0)));
+    EXPECT_GT(testsupport::CountNear(image, qRgb(255, 255, 255), 8), 38 * 40);
+}
+
+// The player draws the same whatever locale the user's environment names
+// (a decimal comma in the numbers libemf2svg prints once left enhanced
+// metafiles empty).
+TEST(RtfPictureTest, ThePlayerDrawsTheSameUnderEveryLocale) {
+    const std::pair<Kind, std::string> metafiles[] = {
+        {Kind::Enhanced, testsupport::EmfTwoHalves(0x0000FF, 0xFF0000)},
+        {Kind::Metafile, testsupport::WmfLeftHalf(0x0000FF)},
+    };
+    // Sizes that are not whole multiples of the metafiles' own.
+    const QSize sizes[] = {QSize(77, 31), QSize()};
+    std::vector<QImage> inC;
+    for (const auto& [kind, data] : metafiles)
+        for (const QSize size : sizes)
+            inC.push_back(RenderRtfPicture(Picture(kind, data, size)));
+
+    testsupport::ScopedLocale comma(LC_NUMERIC, testsupport::kDecimalCommaLocales);
+    if (!comma.ok())
+        QUILL_SKIP_UNLESS_CI("no locale with a decimal comma installed (setup.sh generates de_DE.UTF-8)");
+    const std::string name = std::setlocale(LC_NUMERIC, nullptr);
+    const testsupport::ScopedVariable all("LC_ALL", name.c_str()), lang("LANG", name.c_str()),
+        numeric("LC_NUMERIC", name.c_str());
+    size_t i = 0;
+    for (const auto& [kind, data] : metafiles)
+        for (const QSize size : sizes) {
+            const QImage image = RenderRtfPicture(Picture(kind, data, size));
+            EXPECT_EQ(image, inC[i]) << "kind " << static_cast<int>(kind) << " at " << size.width() << "x"
+                                     << size.height() << " under " << name;
+            EXPECT_NE(image, RtfFramedBox(size)) << name;
+            ++i;
+        }
 }
 
 TEST(RtfPictureTest, BrokenMetafilesDoNoHarm) {

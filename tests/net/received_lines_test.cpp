@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/peer_record.h"
 #include "common/settings.h"
+#include "common/text_helpers.h"
 #include "net/line_rules.h"
 #include "net/line_state.h"
 #include "net/net_state.h"
@@ -920,6 +921,77 @@ TEST_F(ReceivedLines, FlightPlanIsStoredWithItsArrivalButNeverRevivesARecord) {
     g_peerTable[kPilotWay].connection = &other;
     EXPECT_EQ(w.Run(plan), 0);
     EXPECT_STREQ(g_peerTable[kPilotWay].fpField3, "");
+}
+
+// A pilot that announces itself again on its way (tuned to us after a
+// hand-off) keeps what its presence does not carry; a new callsign on the
+// way, or the way's record held by another connection, starts clean.
+TEST_F(ReceivedLines, APresenceAgainKeepsWhatTheLineDoesNotCarry) {
+    const std::string plan = "P2X_FP:x:y:F3:I:B738:450:DAOO:10:00:23:30:FL350:LFPG:01:00:03:00:LFPO:rem%ark:DCT:7";
+    FakeWay other(kPilotWay + 1);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> again;  // the second presence line's changes
+        bool otherConnection;                            // the record is another connection's by then
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same pilot, climbing and tuned elsewhere", {{11, "12000"}, {22, "121.500"}}, false, true},
+        {"another callsign on the way", {{1, "BAW456"}}, false, false},
+        {"the callsign in other letters", {{1, "afr123"}}, false, false},
+        {"the record held by another connection", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        ClearPeerTable();
+        FakeWay w(kPilotWay);
+        ASSERT_EQ(w.Run(PilotOnLine()), 0) << c.name;
+        ASSERT_EQ(w.Run(plan), 0) << c.name;
+        PeerRecord& r = g_peerTable[kPilotWay];
+        ASSERT_EQ(w.Run("P2A_FSTRIP_SET:AFR123:DAOO_TWR:WPT1:270:5000:180:250:4321"), 0) << c.name;
+        r.cloudLayerReceived = 1;
+        r.cloudGrid1[17] = 9;
+        r.cloudGrid2[4095] = 7;
+        r.cloudLifetime = 120;
+        r.cloudPlacement[5] = 2.5f;
+        CopyField(r.landingRating, "Smooth");
+        r.collisionRisk = 1;
+        PeerRecord before;
+        std::memcpy(&before, &r, sizeof before);
+        if (c.otherConnection)
+            r.connection = &other;
+
+        ASSERT_EQ(w.Run(PilotOnLine(c.again)), 0) << c.name;
+        EXPECT_EQ(r.connection, &w) << c.name;
+        EXPECT_EQ(r.kind, 'P') << c.name;
+        if (c.kept) {
+            // Everything kept but what the line carries and the store sets.
+            PeerRecord expected;
+            std::memcpy(&expected, &before, sizeof expected);
+            expected.altitude = 12000;
+            CopyField(expected.radio1FreqText, "121.500");
+            expected.radio1Freq = 121500;
+            expected.onOurFrequency = 0;
+            expected.distance = r.distance;
+            expected.messageRateClass = 2;
+            expected.idleSeconds = 0;
+            EXPECT_EQ(std::memcmp(&expected, &r, sizeof expected), 0) << c.name;
+            EXPECT_STREQ(r.flightPlan.destination, "LFPG") << c.name;
+            EXPECT_EQ(r.estimatedArrival[1], 30) << c.name;
+            EXPECT_EQ(r.flightStrip.assigned, 1) << c.name;
+        } else {
+            // As a first presence.
+            PeerRecord fresh;
+            std::memcpy(&fresh, &r, sizeof fresh);
+            ClearPeerTable();
+            FakeWay clean(kPilotWay);
+            ASSERT_EQ(clean.Run(PilotOnLine(c.again)), 0) << c.name;
+            fresh.connection = &clean;
+            EXPECT_EQ(std::memcmp(&fresh, &g_peerTable[kPilotWay], sizeof fresh), 0) << c.name;
+            EXPECT_STREQ(fresh.flightPlan.destination, "") << c.name;
+            EXPECT_EQ(fresh.flightStrip.assigned, 0) << c.name;
+            EXPECT_EQ(fresh.cloudLifetime, 0) << c.name;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- controllers

@@ -1,5 +1,5 @@
 // What a test needs of its process's environment, set by the test itself and
-// put back when it ends: a time zone, a locale.  And what a machine may
+// put back when it ends: a time zone, a locale, a variable.  And what a machine may
 // lack (the real test data, a decimal-comma locale): a developer's run
 // skips such a test, CI (the CI variable set) fails it.
 #pragma once
@@ -76,6 +76,32 @@ private:
     int category_;
     std::string old_;
     bool ok_ = false;
+};
+
+// An environment variable set to `value` (removed, for null) for the
+// object's life; programs the test starts inherit it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (old_)
+            setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
 };
 
 // Locales with a decimal comma and names that are not English: setup.sh
