@@ -101,6 +101,37 @@ struct ChildPlan {
 
 rlimit Limit(rlim_t value) { return rlimit{value, value}; }
 
+// The started helper, killed and waited for whatever happens to its caller
+// (an output that cannot be held throws): left running it would hold on to
+// its memory until its limits end it, and not waited for it stays a zombie.
+class Child {
+public:
+    explicit Child(pid_t pid) : m_pid(pid) {}
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        int status;
+        rusage usage;
+        End(status, usage);
+    }
+    // Kills it (done or not: a helper that closed its output early may
+    // still be busy, and one that is done is not hurt) and waits for it;
+    // false when the wait failed.
+    bool End(int& status, rusage& usage) {
+        const pid_t pid = std::exchange(m_pid, -1);
+        if (pid <= 0)
+            return false;
+        kill(pid, SIGKILL);
+        pid_t waited;
+        while ((waited = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
+        }
+        return waited == pid;
+    }
+
+private:
+    pid_t m_pid;
+};
+
 }  // namespace
 
 std::optional<std::string> RunBoundedHelper(const std::string& program, std::string_view input,
@@ -129,11 +160,12 @@ std::optional<std::string> RunBoundedHelper(const std::string& program, std::str
                                                                               : static_cast<int>(descriptors.rlim_cur),
     };
     const auto deadline = std::chrono::steady_clock::now() + limits.time;
-    const pid_t child = fork();
-    if (child < 0)
+    const pid_t pid = fork();
+    if (pid < 0)
         return std::nullopt;
-    if (child == 0)
+    if (pid == 0)
         RunChild(plan);
+    Child child(pid);
     in.Reset();
     outWrite.Reset();
     errors.Reset();
@@ -170,24 +202,32 @@ std::optional<std::string> RunBoundedHelper(const std::string& program, std::str
             break;
         out.append(buffer, static_cast<size_t>(n));
     }
-    // Done or not, it goes: a helper that closed its output early may still
-    // be busy, and one that is done is not hurt.
-    kill(child, SIGKILL);
-    outRead.Reset();
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    ended.ran = child.End(status, usage);  // (killed before its output is closed on it)
+    if (ended.ran) {
+        if (WIFEXITED(status))
+            ended.exitStatus = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            ended.signal = WTERMSIG(status);
+        ended.peakResidentKb = usage.ru_maxrss;
     }
-    if (WIFEXITED(status))
-        ended.exitStatus = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        ended.signal = WTERMSIG(status);
-    ended.peakResidentKb = usage.ru_maxrss;
     if (outcome)
         *outcome = ended;
-    if (!complete || ended.exitStatus != 0)
+    if (!ended.ran || !complete || ended.exitStatus != 0)
         return std::nullopt;
     return out;
+}
+
+bool HelperRefusedItsInput(const HelperOutcome& outcome) {
+    if (!outcome.ran || outcome.timedOut)
+        return false;
+    if (outcome.tooMuchOutput)
+        return true;
+    if (outcome.exitStatus > 0)
+        return outcome.exitStatus != 127;  // 127: it was never run (exec, its limits)
+    // SIGXCPU: the CPU limit, a time limit too.
+    return outcome.signal != 0 && outcome.signal != SIGKILL && outcome.signal != SIGXCPU;
 }
 
 std::string PicturePlayerPath() {
@@ -202,17 +242,26 @@ std::string PicturePlayerPath() {
     return path.substr(0, slash + 1) + kPicturePlayerName;
 }
 
-QImage PlayMetafilePicture(PlayerPictureKind kind, std::string_view data, QSize size) {
+QImage PlayMetafilePicture(PlayerPictureKind kind, std::string_view data, QSize size, bool* mayTryAgain) {
+    bool again = false;
+    if (!mayTryAgain)
+        mayTryAgain = &again;
+    *mayTryAgain = false;
     if (data.empty() || data.size() > kMaxRtfPictureBytes)
         return {};
     const std::string player = PicturePlayerPath();
-    if (player.empty())
+    if (player.empty()) {
+        *mayTryAgain = true;
         return {};
+    }
     std::string request = PlayerRequestLine(kind, size);
     request.append(data);
-    const std::optional<std::string> png = RunBoundedHelper(player, request, kPicturePlayerLimits);
-    if (!png)
+    HelperOutcome outcome;
+    const std::optional<std::string> png = RunBoundedHelper(player, request, kPicturePlayerLimits, &outcome);
+    if (!png) {
+        *mayTryAgain = !HelperRefusedItsInput(outcome);
         return {};
+    }
     QImage image = DecodeRtfImage(*png, "png");
     if (image.isNull() || (!size.isEmpty() && image.size() != size))
         return {};

@@ -17,7 +17,8 @@
 // - it is killed when it has not finished within the time limit, or when it
 //   writes more than its output may hold.
 // Whatever it does, the caller gets all of its output, or nothing when it
-// failed (a status other than 0, a signal, a limit).  Any thread.
+// failed (a status other than 0, a signal, a limit), and it is killed and
+// waited for on every path out.  Any thread.
 #pragma once
 
 #include <QImage>
@@ -45,6 +46,7 @@ inline constexpr HelperLimits kPicturePlayerLimits{};
 
 // How a run ended, for those who want to know.
 struct HelperOutcome {
+    bool ran = false;          // it was started and waited for
     bool timedOut = false;     // killed at the time limit
     bool tooMuchOutput = false;  // killed for writing more than maxOutput
     int exitStatus = -1;       // its exit status, when it exited
@@ -55,10 +57,20 @@ struct HelperOutcome {
 std::optional<std::string> RunBoundedHelper(const std::string& program, std::string_view input,
                                             const HelperLimits& limits, HelperOutcome* outcome = nullptr);
 
+// Whether a run that gave nothing was the helper's own answer to its input,
+// so that the same input fails again: it exited with a failure, crashed
+// (also for want of memory under its limit) or wrote more than its output
+// may hold.  Not when the machine was in the way: it could not be started
+// (fork, pipe, memory file, exec), was not waited for, or was killed at the
+// time limit (a loaded machine) or by anyone but us.
+bool HelperRefusedItsInput(const HelperOutcome& outcome);
+
 // The picture player in the folder of the running executable; empty when
 // that folder cannot be told.
 std::string PicturePlayerPath();
 
 // The picture drawn by the player at `size` (or its own when empty); null
-// when it cannot be drawn.
-QImage PlayMetafilePicture(PlayerPictureKind kind, std::string_view data, QSize size);
+// when it cannot be drawn.  `mayTryAgain`, when given, tells whether it was
+// not drawn for a reason of the machine (see HelperRefusedItsInput; the
+// player not found), so that another try may draw it.
+QImage PlayMetafilePicture(PlayerPictureKind kind, std::string_view data, QSize size, bool* mayTryAgain = nullptr);

@@ -166,7 +166,9 @@ QImage RtfFramedBox(QSize size) {
     return box;
 }
 
-QImage RenderRtfPicture(const RtfPicture& picture) {
+QImage RenderRtfPicture(const RtfPicture& picture, bool* mayTryAgain) {
+    if (mayTryAgain)
+        *mayTryAgain = false;
     QImage image;
     if (!picture.tooLarge) {
         switch (picture.kind) {
@@ -175,10 +177,10 @@ QImage RenderRtfPicture(const RtfPicture& picture) {
         case RtfPicture::Kind::Dib: image = DecodeRtfDib(picture.data); break;
         case RtfPicture::Kind::Bitmap: image = DecodeRtfDdb(picture.data, picture.bitmap); break;
         case RtfPicture::Kind::Metafile:
-            image = PlayMetafilePicture(PlayerPictureKind::Wmf, picture.data, picture.size);
+            image = PlayMetafilePicture(PlayerPictureKind::Wmf, picture.data, picture.size, mayTryAgain);
             break;
         case RtfPicture::Kind::Enhanced:
-            image = PlayMetafilePicture(PlayerPictureKind::Emf, picture.data, picture.size);
+            image = PlayMetafilePicture(PlayerPictureKind::Emf, picture.data, picture.size, mayTryAgain);
             break;
         case RtfPicture::Kind::Unknown: break;
         }

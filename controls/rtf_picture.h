@@ -31,8 +31,10 @@ inline constexpr qint64 kMaxRtfPictureSourcePixels = 16 * 1024 * 1024;
 inline constexpr int kRtfBoxSide = 32;
 
 // The image the picture is shown as: never null, of picture.size when that
-// is given.
-QImage RenderRtfPicture(const RtfPicture& picture);
+// is given.  `mayTryAgain`, when given, tells whether a framed box stands
+// for a picture that another try may draw (a metafile the machine kept the
+// player from drawing: PlayMetafilePicture).
+QImage RenderRtfPicture(const RtfPicture& picture, bool* mayTryAgain = nullptr);
 
 // The framed box of that size: transparent inside a one-pixel grey frame.
 QImage RtfFramedBox(QSize size);

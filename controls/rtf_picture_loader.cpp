@@ -50,9 +50,10 @@ QImage RtfPictureLoader::Image(const RtfPicture& picture, QTextDocument* documen
         return kept->image;
     }
     const bool asked = m_waiting.contains(key);
+    if (!asked && !StartWorkers())
+        return RtfFramedBox(picture.size);  // (asked for again at the next showing)
     m_waiting[key].push_back(Waiter{document, name});
     if (!asked) {
-        StartWorkers();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_jobs.push_back(Job{key, picture});
@@ -62,11 +63,21 @@ QImage RtfPictureLoader::Image(const RtfPicture& picture, QTextDocument* documen
     return RtfFramedBox(picture.size);
 }
 
-void RtfPictureLoader::StartWorkers() {
-    if (!m_workers.empty())
-        return;
-    for (int i = 0; i < kRtfPictureWorkers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+std::thread RtfPictureLoader::StartWorker(std::function<void()> work) { return std::thread(std::move(work)); }
+
+// True when a worker is there.  One that cannot be started now (no thread
+// or memory to be had) is tried again with the next picture asked for.
+bool RtfPictureLoader::StartWorkers() {
+    while (m_workers.size() < kRtfPictureWorkers) {
+        try {
+            // Room first, so that the started thread is never left unowned.
+            m_workers.reserve(kRtfPictureWorkers);
+            m_workers.push_back(StartWorker([this] { Work(); }));
+        } catch (...) {
+            break;
+        }
+    }
+    return !m_workers.empty();
 }
 
 void RtfPictureLoader::Work() {
@@ -81,22 +92,31 @@ void RtfPictureLoader::Work() {
             m_jobs.pop_front();
         }
         QImage image;
+        bool mayTryAgain = false;
         try {
-            image = m_render(job.picture);
+            image = m_render(job.picture, &mayTryAgain);
         } catch (...) {
-            // (out of memory): as a picture that cannot be drawn
+            mayTryAgain = true;  // (out of memory)
         }
         if (image.isNull())
             image = RtfFramedBox(job.picture.size);
         // (This object lives until its workers are joined.)
-        platform::RunOnObjectThread(this, [this, key = job.key, image] { Arrived(key, image); });
+        platform::RunOnObjectThread(
+            this, [this, key = job.key, image, mayTryAgain] { Arrived(key, image, mayTryAgain); });
     }
 }
 
-void RtfPictureLoader::Arrived(const QByteArray& key, const QImage& image) {
+void RtfPictureLoader::Arrived(const QByteArray& key, const QImage& image, bool mayTryAgain) {
     const std::vector<Waiter> waiters = m_waiting.take(key);
-    Keep(key, image);
     ++m_drawn;
+    if (mayTryAgain && ++m_spoiltTries[key] < kRtfPictureTries) {
+        // Not kept: the documents show the framed box they were given, and
+        // the next showing tries again.
+        emit PictureArrived();
+        return;
+    }
+    m_spoiltTries.remove(key);
+    Keep(key, image);
     for (const Waiter& waiter : waiters) {
         QTextDocument* document = waiter.document;
         if (!document)

@@ -16,6 +16,14 @@
 // destroyed meanwhile.  The images kept are bounded (kMaxRtfKeptPictureBytes,
 // the least recently used go first).
 //
+// A framed box is kept only for a picture whose data cannot be drawn.  One
+// the machine kept from being drawn (the player's time limit on a loaded
+// machine, no process or memory to be had: RenderRtfPicture's mayTryAgain)
+// is drawn again at its next showing, up to kRtfPictureTries times in all,
+// so that a picture that always runs out of time costs a few seconds of
+// the workers and no more.  When no worker thread can be started, the
+// picture stays a framed box and is asked for again at the next showing.
+//
 // UI thread; the workers touch nothing but the picture they draw and its
 // image, and hand the image to the UI thread.  The destructor waits for the
 // pictures being drawn (each within the player's time limit) and drops the
@@ -40,6 +48,7 @@
 
 inline constexpr qsizetype kMaxRtfKeptPictureBytes = qsizetype{128} << 20;
 inline constexpr int kRtfPictureWorkers = 2;
+inline constexpr int kRtfPictureTries = 3;
 
 class RtfPictureLoader : public QObject {
     Q_OBJECT
@@ -47,7 +56,7 @@ class RtfPictureLoader : public QObject {
 public:
     // How a picture is drawn (on a worker thread): RenderRtfPicture, or a
     // stand-in in the tests.
-    using Renderer = std::function<QImage(const RtfPicture&)>;
+    using Renderer = std::function<QImage(const RtfPicture&, bool* mayTryAgain)>;
 
     explicit RtfPictureLoader(QObject* parent = nullptr);
     explicit RtfPictureLoader(Renderer render, QObject* parent = nullptr);
@@ -60,12 +69,18 @@ public:
 
     // The pictures being drawn or waiting for a worker.
     int Pending() const { return static_cast<int>(m_waiting.size()); }
-    // How many pictures were drawn so far (each once while it is kept).
+    // How many pictures were drawn so far (each once while it is kept; one
+    // the machine kept from being drawn, at each try).
     int Drawn() const { return m_drawn; }
 
 signals:
-    // A drawn picture was handed to the documents waiting for it.
+    // A picture was drawn, and handed to the documents waiting for it.
     void PictureArrived();
+
+protected:
+    // Starts a worker thread; throws when none can be started (a stand-in
+    // in the tests does, as a machine out of threads would).
+    virtual std::thread StartWorker(std::function<void()> work);
 
 private:
     struct Waiter {
@@ -81,15 +96,16 @@ private:
         std::list<QByteArray>::iterator use;
     };
 
-    void StartWorkers();
+    bool StartWorkers();
     void Work();
-    void Arrived(const QByteArray& key, const QImage& image);
+    void Arrived(const QByteArray& key, const QImage& image, bool mayTryAgain);
     void Keep(const QByteArray& key, const QImage& image);
 
     Renderer m_render;
     // UI thread.
     QHash<QByteArray, std::vector<Waiter>> m_waiting;
     QHash<QByteArray, Kept> m_kept;
+    QHash<QByteArray, int> m_spoiltTries;  // tries the machine spoilt, of pictures not kept
     std::list<QByteArray> m_uses;  // the kept keys, the most recently used first
     qsizetype m_keptBytes = 0;
     int m_drawn = 0;

@@ -15,11 +15,14 @@
 
 namespace platform {
 
-// Starts playing the WAV file; a sound still playing is replaced (stopped
-// and released).  Nothing (and the sound playing goes on) for a null or
-// empty path, anything but a regular file (a FIFO or a device is never
-// waited for), a file that cannot be played, or without a GUI application.
-// UI thread.
+// Starts playing the WAV file.  One sound at a time: once the file is read
+// and an output for its format is made, the sound still playing is stopped
+// and released before the new one starts, so an output that then fails to
+// start leaves nothing playing.  Nothing is started (and the sound playing
+// goes on) for a null or empty path, anything but a regular file (a FIFO or
+// a device is never waited for), a file that cannot be read or is no
+// playable WAV file, a format no output takes, or without a GUI
+// application.  UI thread.
 void PlaySoundFile(const char* path);
 
 // One sound handed to the audio output.  Destroying it stops the sound and

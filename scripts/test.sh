@@ -2,6 +2,9 @@
 # Installs what is needed, then runs every test, in parts whose wall time is
 # printed:
 #   default  the build and every test (unit, gui, e2e)
+#   locale   the unit and widget tests again as a German desktop in New York
+#            runs them (de_DE.UTF-8, made by setup.sh; TZ=America/New_York),
+#            for what the user's locale and time zone may change
 #   asan     the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the same under ThreadSanitizer
 #   fuzz     every fuzz target for 30 s from its seed corpus
@@ -32,6 +35,8 @@ suite() {
 
 part setup ./scripts/setup.sh
 part default suite default
+part locale env -u LANGUAGE LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 TZ=America/New_York \
+  ctest --preset default -L 'unit|gui'
 export ASAN_OPTIONS=detect_leaks=0
 part asan suite asan
 part tsan suite tsan

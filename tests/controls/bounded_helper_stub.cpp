@@ -9,6 +9,7 @@
 //   crash     dies of a segmentation fault
 //   fail      writes "partial" and exits with 3
 //   flood     writes without end
+//   closed    closes its output, then sleeps for half a minute
 #include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -97,6 +98,9 @@ int main() {
     } else if (what == "fail") {
         Write("partial");
         return 3;
+    } else if (what == "closed") {
+        close(STDOUT_FILENO);
+        sleep(30);
     } else if (what == "flood") {
         const std::string block(65536, 'x');
         for (;;)

@@ -11,12 +11,18 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -32,6 +38,16 @@ std::map<std::string, std::string> ReportOf(const std::string& text) {
         report[line.left(space).toStdString()] = space < 0 ? std::string() : line.mid(space + 1).toStdString();
     }
     return report;
+}
+
+// The address space the process takes now, bytes.
+size_t VirtualBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
 }
 
 std::string Both(size_t value) { return std::to_string(value) + " " + std::to_string(value); }
@@ -72,23 +88,29 @@ TEST(BoundedHelperTest, TheHelperGetsItsInputItsLimitsAndNothingElseOfOurs) {
 }
 
 // Whatever the helper does, the caller gets all of its output or nothing,
-// and goes on.
+// within the time limit, and goes on; a run that gave nothing tells whether
+// the helper refused its input (the same input fails again) or the machine
+// was in the way (another try may do).
 TEST(BoundedHelperTest, WhateverTheHelperDoesTheCallerGetsAllOrNothing) {
     struct Case {
         const char* input;
         std::optional<std::string> output;
         bool timedOut, tooMuchOutput;
         int exitStatus, signal;
+        bool refused;
     };
     const Case cases[] = {
-        {"echo\nthe picture", "the picture", false, false, 0, 0},
-        {"echo\n", "", false, false, 0, 0},
+        {"echo\nthe picture", "the picture", false, false, 0, 0, false},
+        {"echo\n", "", false, false, 0, 0, false},
         // It sleeps for half a minute: the limit here is a second.
-        {"hang", std::nullopt, true, false, -1, SIGKILL},
-        {"crash", std::nullopt, false, false, -1, SIGSEGV},
-        {"fail", std::nullopt, false, false, 3, 0},
-        {"flood", std::nullopt, false, true, -1, SIGKILL},
-        {"what", std::nullopt, false, false, 2, 0},
+        {"hang", std::nullopt, true, false, -1, SIGKILL, false},
+        {"crash", std::nullopt, false, false, -1, SIGSEGV, true},
+        {"fail", std::nullopt, false, false, 3, 0, true},
+        {"flood", std::nullopt, false, true, -1, SIGKILL, true},
+        {"what", std::nullopt, false, false, 2, 0, true},
+        // Its output ends, but it goes on for half a minute: it is killed
+        // at once.
+        {"closed", std::nullopt, false, false, -1, SIGKILL, false},
     };
     for (const Case& c : cases) {
         HelperLimits limits;
@@ -96,15 +118,73 @@ TEST(BoundedHelperTest, WhateverTheHelperDoesTheCallerGetsAllOrNothing) {
                                                           : std::chrono::milliseconds(20000);
         limits.maxOutput = 1 << 20;
         HelperOutcome outcome;
+        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(RunBoundedHelper(kStub, c.input, limits, &outcome), c.output) << c.input;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, limits.time + std::chrono::seconds(1)) << c.input;
+        EXPECT_TRUE(outcome.ran) << c.input;
         EXPECT_EQ(outcome.timedOut, c.timedOut) << c.input;
         EXPECT_EQ(outcome.tooMuchOutput, c.tooMuchOutput) << c.input;
         EXPECT_EQ(outcome.exitStatus, c.exitStatus) << c.input;
         EXPECT_EQ(outcome.signal, c.signal) << c.input;
+        if (!c.output) {
+            EXPECT_EQ(HelperRefusedItsInput(outcome), c.refused) << c.input;
+        }
     }
     HelperOutcome missing;
     EXPECT_FALSE(RunBoundedHelper("/nonexistent/quill-helper", "echo\n", HelperLimits{}, &missing));
     EXPECT_EQ(missing.exitStatus, 127) << "exec failed";
+    EXPECT_FALSE(HelperRefusedItsInput(missing)) << "a helper that never ran refused nothing";
+    HelperOutcome cpu;
+    cpu.ran = true;
+    cpu.signal = SIGXCPU;
+    EXPECT_FALSE(HelperRefusedItsInput(cpu)) << "the CPU limit is a time limit";
+    EXPECT_FALSE(HelperRefusedItsInput(HelperOutcome{})) << "not waited for";
+}
+
+// The helper is killed and waited for also when its caller cannot go on (an
+// output it cannot hold throws): no helper of ours is left running or
+// unreaped.  Run in a process of its own, whose address space is bounded.
+TEST(BoundedHelperTest, TheHelperIsEndedAlsoWhenItsCallerThrows) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(VirtualBytes() + (size_t{256} << 20));
+            setrlimit(RLIMIT_AS, &limit);
+            HelperLimits limits;
+            limits.time = std::chrono::milliseconds(20000);
+            limits.maxOutput = size_t{8} << 30;
+            bool threw = false;
+            try {
+                RunBoundedHelper(kStub, "flood", limits);
+            } catch (const std::exception&) {
+                threw = true;
+            }
+            const bool noneLeft = waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+            std::_Exit(!threw ? 3 : noneLeft ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// A helper that cannot be waited for (the program's children reaped by the
+// system: SIGCHLD ignored) gave nothing, whatever it wrote: its status is
+// not known.  Run in a process of its own.
+TEST(BoundedHelperTest, AHelperThatCannotBeWaitedForGaveNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            signal(SIGCHLD, SIG_IGN);
+            HelperOutcome outcome;
+            const std::optional<std::string> out =
+                RunBoundedHelper(kStub, "echo\nthe picture", HelperLimits{}, &outcome);
+            std::_Exit(out ? 3 : outcome.ran ? 4 : HelperRefusedItsInput(outcome) ? 5 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The program looks for the player in its own folder (the build puts one
@@ -182,7 +262,9 @@ TEST(PicturePlayerTest, AMetafileThatAsksForTooMuchMemoryIsStoppedByTheLimit) {
     picture.kind = RtfPicture::Kind::Metafile;
     picture.data = thickPen;
     picture.size = QSize(100, 40);
-    EXPECT_EQ(RenderRtfPicture(picture), RtfFramedBox(QSize(100, 40)));
+    bool mayTryAgain = true;
+    EXPECT_EQ(RenderRtfPicture(picture, &mayTryAgain), RtfFramedBox(QSize(100, 40)));
+    EXPECT_FALSE(mayTryAgain) << "the same data asks for the same memory again";
 
     picture.data = testsupport::WmfLeftHalf(0x0000FF);
     const QImage next = RenderRtfPicture(picture);

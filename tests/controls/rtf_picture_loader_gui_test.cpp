@@ -1,7 +1,8 @@
 // The pictures of a rich-text box drawn off the UI thread: the text and a
 // box of each picture's size at once, the images as they are drawn (laid
 // out anew), only in the documents that still show them, each picture drawn
-// once while it is kept, and the kept images bounded.
+// once while it is kept, the kept images bounded, a picture the machine kept
+// from being drawn tried again a few times, and no worker thread to be had.
 #include "controls/rtf_picture.h"
 #include "controls/rtf_picture_loader.h"
 
@@ -14,9 +15,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -50,7 +53,7 @@ constexpr QRgb kRed = qRgb(255, 0, 0);
 const QSize kOwnSize(200, 100);
 
 RtfPictureLoader::Renderer Held(const std::shared_ptr<Gate>& gate) {
-    return [gate](const RtfPicture& picture) {
+    return [gate](const RtfPicture& picture, bool*) {
         {
             std::unique_lock<std::mutex> lock(gate->mutex);
             ++gate->started;
@@ -195,6 +198,92 @@ TEST(RtfPictureLoaderTest, TheKeptPicturesAreBounded) {
     EXPECT_EQ(loader.Pending(), 1) << "the first one is gone";
     ASSERT_TRUE(WaitUntilDrawn(loader));
     EXPECT_EQ(gate->Drawn(), 5);
+}
+
+// A framed box is kept only for a picture whose data cannot be drawn; one
+// the machine kept from being drawn is drawn again at its next showing, up
+// to kRtfPictureTries times in all.
+TEST(RtfPictureLoaderTest, OnlyAPictureThatCannotBeDrawnStaysABox) {
+    struct Case {
+        const char* name;
+        int spoiltTries;   // tries that end "may try again" before it is drawn
+        bool refused;      // then: the data refused (a box), or the picture
+        int tries;         // tries over kRtfPictureTries + 1 showings
+        bool shownAtLast;  // the picture, not a box, at the last showing
+    };
+    const Case cases[] = {
+        {"drawn at once", 0, false, 1, true},
+        {"refused", 0, true, 1, false},
+        {"the machine in the way once", 1, false, 2, true},
+        {"the machine in the way, then refused", 1, true, 2, false},
+        {"the machine always in the way", 1000, false, kRtfPictureTries, false},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> tries{0};
+        RtfPictureLoader loader([&](const RtfPicture& picture, bool* mayTryAgain) {
+            const int n = ++tries;
+            if (n <= c.spoiltTries) {
+                *mayTryAgain = true;
+                return RtfFramedBox(picture.size);
+            }
+            if (c.refused)
+                return RtfFramedBox(picture.size);
+            QImage image(picture.size, QImage::Format_RGB32);
+            image.fill(kRed);
+            return image;
+        });
+        QImage last;
+        for (int showing = 0; showing <= kRtfPictureTries; ++showing) {
+            QTextDocument document;
+            QTextCursor cursor(&document);
+            ASSERT_TRUE(InsertRtf("{\\rtf1 {\\pict\\pngblip\\picwgoal1500\\pichgoal750 01}}", cursor, nullptr,
+                                  &loader))
+                << c.name;
+            ASSERT_TRUE(WaitUntilDrawn(loader)) << c.name;
+            last = Resource(document, 1);
+        }
+        EXPECT_EQ(tries, c.tries) << c.name;
+        EXPECT_EQ(loader.Drawn(), c.tries) << c.name;
+        if (c.shownAtLast)
+            EXPECT_EQ(last.pixel(50, 25), kRed) << c.name;
+        else
+            EXPECT_EQ(last, RtfFramedBox(QSize(100, 50))) << c.name;
+    }
+}
+
+// A loader that cannot start a worker (no thread to be had) shows a framed
+// box and goes on; the picture is drawn at a later showing.
+TEST(RtfPictureLoaderTest, NoWorkerThreadLeavesAFramedBox) {
+    class NoThreads : public RtfPictureLoader {
+    public:
+        using RtfPictureLoader::RtfPictureLoader;
+        bool refuse = true;
+
+    protected:
+        std::thread StartWorker(std::function<void()> work) override {
+            if (refuse)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            return RtfPictureLoader::StartWorker(std::move(work));
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    gate->Open();
+    NoThreads loader(Held(gate));
+    const char* picture = "{\\rtf1 x{\\pict\\pngblip\\picwgoal1500\\pichgoal750 01}}";
+    QTextDocument first;
+    QTextCursor cursor(&first);
+    ASSERT_TRUE(InsertRtf(picture, cursor, nullptr, &loader));
+    EXPECT_EQ(first.toPlainText(), QStringLiteral("x\uFFFC"));
+    EXPECT_EQ(Resource(first, 1), RtfFramedBox(QSize(100, 50)));
+    EXPECT_EQ(loader.Pending(), 0) << "nothing waits for a worker that is not there";
+
+    loader.refuse = false;
+    QTextDocument second;
+    QTextCursor secondCursor(&second);
+    ASSERT_TRUE(InsertRtf(picture, secondCursor, nullptr, &loader));
+    ASSERT_TRUE(WaitUntilDrawn(loader));
+    EXPECT_EQ(Resource(second, 1).pixel(50, 25), kRed);
+    EXPECT_EQ(gate->Drawn(), 1);
 }
 
 }  // namespace

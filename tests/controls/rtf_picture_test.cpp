@@ -379,7 +379,7 @@ TEST(RtfPictureTest, TheMetafileOfARealDocumentMatchesItsPng) {
 
 // One record can keep the player busy far longer than a picture may take
 // (here a pen as thick as a third of the picture along a line of a
-// thousand points): the picture is left out, as a framed box.
+// thousand points): the picture is left out, as a framed box (for now).
 TEST(RtfPictureTest, AMetafileThatPlaysTooLongIsAFramedBox) {
     std::string points = WmfWords({1000});
     for (int i = 0; i < 1000; ++i)
@@ -391,7 +391,10 @@ TEST(RtfPictureTest, AMetafileThatPlaysTooLongIsAFramedBox) {
         WmfRecord(0x012D, WmfWords({0})),
         WmfRecord(0x0325, points),  // polyline
     });
-    EXPECT_EQ(RenderRtfPicture(Picture(Kind::Metafile, slow, QSize(1024, 1024))), RtfFramedBox(QSize(1024, 1024)));
+    bool mayTryAgain = false;
+    EXPECT_EQ(RenderRtfPicture(Picture(Kind::Metafile, slow, QSize(1024, 1024)), &mayTryAgain),
+              RtfFramedBox(QSize(1024, 1024)));
+    EXPECT_TRUE(mayTryAgain) << "the time limit may be a loaded machine's";
     // The same line with a thin pen is drawn.
     std::string thin = slow;
     const std::string pen = WmfRecord(0x02FA, WmfWords({0, 3000, 0, 0x00FF, 0}));
@@ -464,24 +467,36 @@ TEST(RtfPictureTest, ThePlayerDrawsTheSameUnderEveryLocale) {
         }
 }
 
+// Cut anywhere, or with its counts spoilt: an image of the size or none,
+// each the player's own answer (not the time limit's, which would have the
+// picture tried again); and the sound metafile, played after them, is
+// drawn in its colours.
 TEST(RtfPictureTest, BrokenMetafilesDoNoHarm) {
-    // Cut anywhere, or with its counts spoilt: an image of the size, or none.
     const std::pair<PlayerPictureKind, std::string> metafiles[] = {
         {PlayerPictureKind::Wmf, testsupport::WmfLeftHalf(0x0000FF)},
         {PlayerPictureKind::Emf, testsupport::EmfTwoHalves(0x0000FF, 0xFF0000)},
     };
     for (const auto& [kind, whole] : metafiles) {
         const size_t step = kind == PlayerPictureKind::Wmf ? 1 : 2;
-        for (size_t n = 0; n < whole.size(); n += 3 * step) {
-            const QImage image = PlayMetafilePicture(kind, std::string_view(whole).substr(0, n), QSize(8, 4));
-            EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << n;
-        }
+        std::vector<std::pair<std::string, std::string>> broken;  // what, data
+        for (size_t n = 0; n < whole.size(); n += 3 * step)
+            broken.emplace_back("cut at " + std::to_string(n), whole.substr(0, n));
         for (size_t at = 0; at + 4 <= whole.size(); at += 2 * step) {
             std::string spoilt = whole;
             spoilt.replace(at, 4, "\xff\xff\xff\x7f");
-            const QImage image = PlayMetafilePicture(kind, spoilt, QSize(8, 4));
-            EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << at;
+            broken.emplace_back("spoilt at " + std::to_string(at), spoilt);
         }
+        for (const auto& [what, data] : broken) {
+            bool mayTryAgain = true;
+            const QImage image = PlayMetafilePicture(kind, data, QSize(8, 4), &mayTryAgain);
+            EXPECT_TRUE(image.isNull() || image.size() == QSize(8, 4)) << what;
+            EXPECT_FALSE(mayTryAgain) << what;
+        }
+        bool mayTryAgain = true;
+        const QImage sound = PlayMetafilePicture(kind, whole, QSize(8, 4), &mayTryAgain);
+        ASSERT_EQ(sound.size(), QSize(8, 4));
+        EXPECT_FALSE(mayTryAgain);
+        EXPECT_TRUE(Near(sound.pixel(1, 2), qRgb(255, 0, 0)));
     }
 }
 

@@ -1,8 +1,9 @@
 // The WAV player over a stand-in for the audio output: the sample format
 // the output is given, one sound at a time (the one playing stopped and
 // released when the next comes or when it has played to its end), an
-// output that does not start released at once, and paths that name no
-// regular file read without waiting.
+// output that does not start released at once, a file with nothing to play
+// leaving the sound playing alone, and paths that name no regular file read
+// without waiting.
 #include "platform/sound.h"
 
 #include <QTemporaryDir>
@@ -140,6 +141,18 @@ TEST_F(SoundTest, AnOutputThatDoesNotStartIsReleased) {
     outputs_.events.clear();
     platform::PlaySoundFile(Playable("c.wav").c_str());
     EXPECT_EQ(outputs_.events, (std::vector<std::string>{"made 3", "started 3"}));
+}
+
+// A file with nothing to play starts nothing, and the sound playing goes on.
+TEST_F(SoundTest, NothingToPlayLeavesTheSoundPlaying) {
+    platform::PlaySoundFile(Playable("a.wav").c_str());
+    for (const std::string& path : {std::string(), File("text.wav", "no sound here"),
+                                    dir_.filePath(QStringLiteral("missing.wav")).toStdString(), dir_.path().toStdString()}) {
+        platform::PlaySoundFile(path.c_str());
+        EXPECT_EQ(outputs_.events, (std::vector<std::string>{"made 1", "started 1"})) << "'" << path << "'";
+    }
+    platform::PlaySoundFile(nullptr);
+    EXPECT_EQ(outputs_.events, (std::vector<std::string>{"made 1", "started 1"}));
 }
 
 // A FIFO named as the sound is not waited for: nothing plays and the call

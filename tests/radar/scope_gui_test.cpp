@@ -17,6 +17,8 @@
 #include "support/glyph_support.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -70,6 +72,13 @@ QRect ChangedBox(const QImage& a, const QImage& b) {
 }
 
 using radartest::PutPilot;
+
+// The trail's points as the block keeps them.
+std::vector<double> TrailHistory(const PilotViewBlock& block) {
+    std::vector<double> points(std::begin(block.m_dTrailX), std::end(block.m_dTrailX));
+    points.insert(points.end(), std::begin(block.m_dTrailY), std::end(block.m_dTrailY));
+    return points;
+}
 
 class ScopeTest : public ::testing::Test {
 protected:
@@ -473,9 +482,14 @@ TEST_F(ScopeTest, AFrameDrawsTheTrafficAgainForTheNextReportToTakeAway) {
         }
         const PilotViewBlock& block = graph_->m_pilotViews[4];
         const int blink = block.m_bBlink;
+        const std::vector<double> trailHistory = TrailHistory(block);
         c.view(*graph_);
         const QImage withTraffic = Frame();
         EXPECT_EQ(block.m_bBlink, blink) << c.name << ": a frame is no report";
+        EXPECT_EQ(TrailHistory(block), trailHistory) << c.name << ": a frame takes no trail step";
+        // As the views' reset leaves it: the next step waits for a report
+        // after the frame.
+        EXPECT_EQ(block.m_nTrailCounter, 0) << c.name;
         // The symbol (dark in the hijack case's phase) and the tag.
         const QRect targetBox(QPoint(block.m_nScreenX, block.m_nScreenY) + Origin() - QPoint(12, 40), QSize(200, 80));
 
@@ -506,6 +520,43 @@ TEST_F(ScopeTest, AFrameDrawsTheTrafficAgainForTheNextReportToTakeAway) {
         }
         EXPECT_EQ(left, empty) << c.name << ": the reports after the frame left a ghost of its picture";
     }
+
+    // Pilots in the first, a middle and the last slot are each drawn again,
+    // and their next reports take away exactly what is there.
+    ResetSettingsToDefaults();
+    ClearPeerTable();
+    graph_->m_dZoom = graph_->m_dScaleZoom = 1.0;
+    graph_->m_ptPan = {0, 0};
+    const int pilotSlots[] = {0, MAX_WAYS / 2, MAX_WAYS - 1};
+    const char* const callsigns[] = {"AFR1", "BAW2", "DLH3"};
+    for (int i = 0; i < 3; ++i)
+        PutPilot(pilotSlots[i], callsigns[i], -1.0 + 1.0 * i, -0.5 + 0.5 * i);
+    Frame();
+    for (int slot : pilotSlots)
+        graph_->PreTranslateMessage({msg::WM_RADAR_PILOT_UPDATED, static_cast<uintptr_t>(slot), 0});
+    graph_->m_ptPan = {graph_->m_ptPan.x + 23, graph_->m_ptPan.y - 17};
+    const QImage withTraffic = Frame();
+    std::vector<QRect> symbols;
+    for (int slot : pilotSlots) {
+        const PilotViewBlock& block = graph_->m_pilotViews[slot];
+        symbols.emplace_back(QPoint(block.m_nScreenX, block.m_nScreenY) + Origin() - QPoint(6, 6), QSize(13, 13));
+    }
+    for (size_t i = 0; i < symbols.size(); ++i)
+        for (size_t j = i + 1; j < symbols.size(); ++j)
+            ASSERT_FALSE(symbols[i].intersects(symbols[j])) << "the pilots lie apart";
+    for (int report = 0; report < 2; ++report)
+        for (int slot : pilotSlots)
+            graph_->PreTranslateMessage({msg::WM_RADAR_PILOT_UPDATED, static_cast<uintptr_t>(slot), 0});
+    for (int slot : pilotSlots)
+        graph_->ErasePilot(slot);
+    const QImage left = Image();
+    for (int slot : pilotSlots)
+        g_peerTable[slot].kind = 0;
+    const QImage bareFrame = Frame();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(CountChanged(withTraffic, bareFrame, symbols[static_cast<size_t>(i)]), 10)
+            << "slot " << pilotSlots[i] << ": the frame wiped the target";
+    EXPECT_EQ(left, bareFrame) << "the reports after the frame left a ghost of its picture";
 
     // A report far off any map: drawn, drawn again and taken away, all of
     // it off the window.
