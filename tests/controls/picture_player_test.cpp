@@ -40,6 +40,12 @@ std::map<std::string, std::string> ReportOf(const std::string& text) {
     return report;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The address space the process takes now, bytes.
 size_t VirtualBytes() {
     std::ifstream status("/proc/self/status");
@@ -145,9 +151,8 @@ TEST(BoundedHelperTest, WhateverTheHelperDoesTheCallerGetsAllOrNothing) {
 // output it cannot hold throws): no helper of ours is left running or
 // unreaped.  Run in a process of its own, whose address space is bounded.
 TEST(BoundedHelperTest, TheHelperIsEndedAlsoWhenItsCallerThrows) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
-#else
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -168,7 +173,6 @@ TEST(BoundedHelperTest, TheHelperIsEndedAlsoWhenItsCallerThrows) {
             std::_Exit(!threw ? 3 : noneLeft ? 0 : 4);
         },
         ::testing::ExitedWithCode(0), "");
-#endif
 }
 
 // A helper that cannot be waited for (the program's children reaped by the
