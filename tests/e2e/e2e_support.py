@@ -70,21 +70,77 @@ def held_port():
     return s
 
 
+def refused_port():
+    """A port of 127.0.0.1 held by a bound socket that never listens, for an
+    address that must lead nowhere: a connection to it is refused at once.
+    Bound without SO_REUSEADDR, so no other socket can bind the port (and
+    listen on it) while the holder lives."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    return s
+
+
+# The keys of the configuration that name a place the program connects to or
+# announces, each with its value for a test that does not set it: {port} is
+# the refused port of the program's life (refused_port()).
+#   [WEATHER] ftp_server: the METAR server (host:port); a file without the
+#     key would send the program to the real METAR server.
+#   [NETWORK] ConnectWebSite: the direct hub list (address;port), or the
+#     name of the network's web site, asked on QUILL_WEB_PORT (below).
+#   [NETWORK] VoiceUrl: the voice address the presence lines announce.
+#   [NETWORK] LanIpAddress: the own address the presence announces when
+#     the machine has no other than the loopback (the program looks for one
+#     when it listens).
+# [WEATHER] path and [NETWORK] ConnectPagePath are paths on those servers
+# and lead nowhere by themselves; [NETWORK] TcpPortNumber is the program's
+# own listening port (held_port()).
+ADDRESS_KEYS = {
+    "WEATHER": {"ftp_server": "127.0.0.1:{port}"},
+    "NETWORK": {"ConnectWebSite": "127.0.0.1;{port}", "VoiceUrl": "127.0.0.1:{port}",
+                "LanIpAddress": "127.0.0.1"},
+}
+# The environment's say in where the program connects: the web site's port,
+# and the proxies the METAR download (libcurl) would go through.
+WEB_PORT_VARIABLE = "QUILL_WEB_PORT"
+PROXY_VARIABLES = ("ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY", "http_proxy", "HTTP_PROXY",
+                   "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY")
+
+
 class Program:
     """The program in a scratch working directory.  Unless the overrides name
     its listening port ("NETWORK" TcpPortNumber), it gets a port held for it
     for its whole life, so programs of tests that run side by side never
-    share one."""
+    share one.
+
+    It reaches nothing outside the test.  The demo's configuration points at
+    the servers ./scripts/run.sh starts (the METAR server on 127.0.0.1:2121,
+    the hub on 127.0.0.1:55000), which may be running beside the tests: every
+    key of ADDRESS_KEYS that the overrides do not set is pointed at a port of
+    127.0.0.1 that a bound, never-listening socket holds for the program's
+    whole life (refused_port()), so a connection there is refused and no
+    other process can take the port; the web site's port (QUILL_WEB_PORT) is
+    that port too unless the test's env sets it, and the environment's
+    proxies are not passed on unless the test's env sets them.  A test that
+    gives a key or a variable its own value (its test network's servers)
+    has that value: the outside environment's QUILL_WEB_PORT and proxies are
+    never used."""
 
     def __init__(self, name, ini_overrides=None):
         self.name = name
         self.port_holder = None
-        ini_overrides = dict(ini_overrides or {})
-        network = dict(ini_overrides.get("NETWORK", {}))
+        self.refused_holder = refused_port()
+        self.refused_port = self.refused_holder.getsockname()[1]
+        ini_overrides = {section: dict(keys) for section, keys in (ini_overrides or {}).items()}
+        for section, defaults in ADDRESS_KEYS.items():
+            given = next((k for k in ini_overrides if k.lower() == section.lower()), section)
+            keys = ini_overrides.setdefault(given, {})
+            for key, value in defaults.items():
+                if not any(k.lower() == key.lower() for k in keys):
+                    keys[key] = value.format(port=self.refused_port)
+        network = next(keys for section, keys in ini_overrides.items() if section.lower() == "network")
         if not any(k.lower() == "tcpportnumber" for k in network):
             self.port_holder = held_port()
             network["TcpPortNumber"] = str(self.port_holder.getsockname()[1])
-            ini_overrides["NETWORK"] = network
         self.dir = tempfile.mkdtemp(prefix="quill-e2e-%s-" % name)
         for entry in os.listdir(os.path.join(SOURCE_DIR, "demo")):
             src = os.path.join(SOURCE_DIR, "demo", entry)
@@ -138,7 +194,8 @@ class Program:
             return f.read().decode("latin-1")
 
     def start(self):
-        env = dict(os.environ)
+        env = {k: v for k, v in os.environ.items() if k != WEB_PORT_VARIABLE and k not in PROXY_VARIABLES}
+        env[WEB_PORT_VARIABLE] = str(self.refused_port)
         env.update(self.env)
         env["QUILL_LOG_MIRROR"] = self.log_path
         if self.commands_path:
@@ -161,7 +218,11 @@ class Program:
         return ids[0] if ids else None
 
     def window_title(self):
-        result = subprocess.run(["xdotool", "getwindowname", self.window], capture_output=True, text=True)
+        return self.window_title_of(self.window)
+
+    def window_title_of(self, window):
+        """The title of one of the program's windows."""
+        result = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
         return result.stdout.strip()
 
     def log(self):
@@ -281,6 +342,9 @@ class Program:
         if self.port_holder:
             self.port_holder.close()
             self.port_holder = None
+        if self.refused_holder:
+            self.refused_holder.close()
+            self.refused_holder = None
         if getattr(self, "stderr", None):
             self.stderr.close()
             reports = self.sanitizer_reports()

@@ -2,7 +2,6 @@
 own address taken from the page, the notices it shows (log text, the version
 notice, a message box, the order to stop), and a page that does not answer
 being asked again after four seconds."""
-import os
 import subprocess
 import unittest
 
@@ -23,14 +22,13 @@ class WebPageTest(unittest.TestCase):
             options["lines"] = lines
         self.web = self.net.add_web(**options)
         self.net.start()
-        # The page is served on a port of the test's own, not on 80.
-        os.environ["QUILL_WEB_PORT"] = str(self.web.port)
         self.program = Program(self.id().split(".")[-1], {
             "NETWORK": {"ConnectWebSite": SITE, "ConnectPagePath": PAGE},
         })
+        # The page is served on a port of the test's own, not on 80.
+        self.program.env["QUILL_WEB_PORT"] = str(self.web.port)
 
     def tearDown(self):
-        os.environ.pop("QUILL_WEB_PORT", None)
         if getattr(self, "program", None):
             self.program.keep_output()
             self.program.stop()
