@@ -13,6 +13,8 @@ import subprocess
 import tempfile
 import time
 
+from testnet import TestNetwork
+
 PROGRAM = os.environ.get("QUILL_PROGRAM", "")
 SOURCE_DIR = os.environ.get("QUILL_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 OUTPUT_DIR = os.environ.get("QUILL_OUTPUT_DIR", tempfile.gettempdir())
@@ -58,6 +60,14 @@ def count(pixels, colour, box=None):
         row = rgb[3 * (y * width + max(left, 0)):3 * (y * width + min(right, width))]
         n += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == wanted)
     return n
+
+
+def skip_unless_ci(test, reason):
+    """What a machine may lack (the real test data, a locale): a developer's
+    run skips the test, CI (the CI variable set) fails it."""
+    if os.environ.get("CI", "").lower() not in ("", "0", "false"):
+        test.fail("missing in CI, not skipped: %s" % reason)
+    test.skipTest(reason)
 
 
 def held_port():
@@ -369,3 +379,27 @@ class Program:
             src = os.path.join(self.dir, name)
             if os.path.exists(src):
                 shutil.copy(src, os.path.join(OUTPUT_DIR, "%s-%s" % (self.name, name)))
+
+
+def program_on_the_demo(name):
+    """The demo scenario's test network, started on ports of its own, and a
+    Program pointed at its hub and METAR server."""
+    net = TestNetwork.from_scenario(os.path.join(SOURCE_DIR, "demo", "scenario.json"), ephemeral_ports=True,
+                                    lifetime=300)
+    net.start()
+    program = Program(name, {
+        "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % net.hub.port},
+        "WEATHER": {"ftp_server": "127.0.0.1:%d" % net.ftp.port},
+    })
+    return net, program
+
+
+def end_test(program, net=None):
+    """A test's end: the program stopped and its output kept (also when the
+    stop failed), then its test network stopped."""
+    try:
+        program.stop()
+    finally:
+        program.keep_output()
+        if net:
+            net.stop()

@@ -4,7 +4,7 @@ them with its test commands on (QUILL_TEST_COMMANDS).  A test case adds its
 further peers in add_peers()."""
 import unittest
 
-from e2e_support import Program, held_port
+from e2e_support import Program, end_test, held_port
 from testnet import TestNetwork
 
 
@@ -30,11 +30,7 @@ class PilotCase(unittest.TestCase):
         self.program.enable_test_commands()
 
     def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
+        end_test(self.program, self.net)
 
     def connect_and_join(self):
         """Connected and attached, the pilot linked and added; the node's session."""

@@ -14,8 +14,7 @@ import json
 import os
 import unittest
 
-from e2e_support import SOURCE_DIR, Program, count, wait_until
-from testnet import TestNetwork
+from e2e_support import SOURCE_DIR, count, end_test, program_on_the_demo, wait_until
 
 DEMO = os.path.join(SOURCE_DIR, "demo")
 PILOTS_TITLE = "Flight Plans and Pilots"
@@ -49,21 +48,11 @@ class DemoHandoffTest(unittest.TestCase):
                     if step["do"] == "handoff"]
         self.assertEqual([step["pilot"] for step in handoffs], [HANDED_OFF])
 
-        self.net = TestNetwork.from_scenario(os.path.join(DEMO, "scenario.json"), ephemeral_ports=True,
-                                             lifetime=300)
-        self.net.start()
-        self.program = Program("demo-handoff", {
-            "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port},
-            "WEATHER": {"ftp_server": "127.0.0.1:%d" % self.net.ftp.port},
-        })
+        self.net, self.program = program_on_the_demo("demo-handoff")
         self.program.enable_test_commands()
 
     def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
+        end_test(self.program, self.net)
 
     def subscriptions(self):
         """The program's A2P_SUBSCRIBE_CLOUDS lines to QAL202: one after each of his presences."""

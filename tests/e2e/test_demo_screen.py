@@ -12,8 +12,7 @@ import json
 import os
 import unittest
 
-from e2e_support import SOURCE_DIR, Program, count, geometry, wait_until
-from testnet import TestNetwork
+from e2e_support import SOURCE_DIR, count, end_test, geometry, program_on_the_demo, wait_until
 
 SCREEN = (1600, 1000)
 DEMO = os.path.join(SOURCE_DIR, "demo")
@@ -69,26 +68,15 @@ def demo_projection():
 
 class DemoScreenTest(unittest.TestCase):
     def setUp(self):
-        self.net = TestNetwork.from_scenario(os.path.join(DEMO, "scenario.json"), ephemeral_ports=True,
-                                             lifetime=300)
-        self.net.start()
         # Each test its own name: the tests run side by side, and their
         # pictures are kept under it.
-        name = "demo-pan" if "pan" in self._testMethodName else "demo"
-        self.program = Program(name, {
-            "NETWORK": {"ConnectWebSite": "127.0.0.1;%d" % self.net.hub.port},
-            "WEATHER": {"ftp_server": "127.0.0.1:%d" % self.net.ftp.port},
-        })
+        self.net, self.program = program_on_the_demo("demo-pan" if "pan" in self._testMethodName else "demo")
         with open(os.path.join(DEMO, "scenario.json"), encoding="utf-8") as f:
             self.callsigns = [pilot["callsign"] for pilot in json.load(f)["pilots"]]
         self.project = demo_projection()
 
     def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
+        end_test(self.program, self.net)
 
     def test_the_demo_shows_the_island_and_its_traffic_side_by_side(self):
         p = self.program

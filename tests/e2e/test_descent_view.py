@@ -5,7 +5,7 @@ threshold as its reports come in, and taken off when he signs off."""
 import subprocess
 import unittest
 
-from e2e_support import Program, held_port, wait_until
+from e2e_support import Program, end_test, held_port, wait_until
 from testnet import TestNetwork
 
 DESCENT_TITLE = "Descent view"
@@ -55,11 +55,7 @@ class DescentViewTest(unittest.TestCase):
         })
 
     def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
+        end_test(self.program, self.net)
 
     def visible(self, title):
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True,

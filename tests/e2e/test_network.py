@@ -3,7 +3,7 @@ join, report, leave and drop, a full house of pilots, node loss and the
 reconnect cycle, hostile input, and the leaving lines on disconnect."""
 import unittest
 
-from e2e_support import Program, held_port, wait_until
+from e2e_support import Program, end_test, held_port, wait_until
 from testnet import TestNetwork
 
 
@@ -39,11 +39,7 @@ class NetworkCase(unittest.TestCase):
         })
 
     def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
-            self.net.stop()
+        end_test(self.program, self.net)
 
     def connect(self):
         p = self.program

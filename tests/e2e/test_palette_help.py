@@ -11,7 +11,7 @@ import struct
 import subprocess
 import unittest
 
-from e2e_support import MSG_BUTTON, PALETTE_TITLE, Program, wait_until
+from e2e_support import MSG_BUTTON, PALETTE_TITLE, Program, end_test, skip_unless_ci, wait_until
 
 HELP_TITLE = "Quillantero Help"
 MESSAGING_TITLE = "Messaging and Metar"
@@ -28,10 +28,6 @@ EMF_RIGHT = (48, 96, 224)
 WMF_LEFT = (32, 176, 64)
 # The pictures' size on the screen: 200 x 100 pixels (15 twips a pixel).
 PICTURE_TWIPS = (3000, 1500)
-
-
-def in_ci():
-    return os.environ.get("CI", "") not in ("", "0", "false")
 
 
 def has_german_locale():
@@ -132,22 +128,26 @@ class PaletteAndHelpTest(unittest.TestCase):
             "RemoteCtrlDlgPositionRight": str(left + 460), "RemoteCtrlDlgPositionBottom": str(top + 48)}})
 
     def tearDown(self):
-        try:
-            self.program.stop()
-        finally:
-            self.program.keep_output()
+        end_test(self.program)
 
     def help_text(self):
         return self.program.mirror("help")
 
-    def test_f1_shows_and_hides_the_help_with_the_programs_own_text(self):
+    def start_and_show_help(self, text):
+        """Starts the program and presses F1: the help window, once its text
+        shows `text`."""
         p = self.program
         p.start()
         self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
         p.key("F1")
         window = wait_until(lambda: p.visible(HELP_TITLE), 20)
         self.assertTrue(window, "F1 showed no help window")
-        self.assertTrue(wait_until(lambda: "Before you connect" in self.help_text(), 10), self.help_text())
+        self.assertTrue(wait_until(lambda: text in self.help_text(), 10), self.help_text())
+        return window
+
+    def test_f1_shows_and_hides_the_help_with_the_programs_own_text(self):
+        p = self.program
+        window = self.start_and_show_help("Before you connect")
         text = self.help_text()
         self.assertIn("Version 2.2.9b", text)
         self.assertIn("F12", text)
@@ -157,19 +157,12 @@ class PaletteAndHelpTest(unittest.TestCase):
 
     def test_f1_shows_metafile_pictures_in_their_colours_under_a_german_locale(self):
         if not has_german_locale():
-            if in_ci():
-                self.fail("no de_DE.UTF-8 locale (setup.sh generates it)")
-            self.skipTest("no de_DE.UTF-8 locale (setup.sh generates it)")
+            skip_unless_ci(self, "no de_DE.UTF-8 locale (setup.sh generates it)")
         p = self.program
         with open(os.path.join(p.dir, "QX_HELP.RTF"), "w", encoding="latin-1", newline="\r\n") as f:
             f.write(help_with_pictures())
         p.env.update(GERMAN)
-        p.start()
-        self.assertTrue(p.wait_log("Press F1 on your keyboard for help."), p.log())
-        p.key("F1")
-        window = wait_until(lambda: p.visible(HELP_TITLE), 20)
-        self.assertTrue(window, "F1 showed no help window")
-        self.assertTrue(wait_until(lambda: "The end of the pictures." in self.help_text(), 10), self.help_text())
+        window = self.start_and_show_help("The end of the pictures.")
 
         # The pictures come after the text, each played by the picture
         # player: each colour over most of its half (100 x 100 pixels), not

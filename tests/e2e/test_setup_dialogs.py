@@ -11,7 +11,7 @@ import shutil
 import subprocess
 import unittest
 
-from e2e_support import SOURCE_DIR, Program, geometry, wait_until
+from e2e_support import SOURCE_DIR, Program, geometry, skip_unless_ci, wait_until
 from testnet import TestNetwork
 
 MAIN_SETUP_TITLE = "Main Setup"
@@ -20,10 +20,6 @@ TESTDATA = os.path.join(SOURCE_DIR, "..", "shared", "testdata")
 # height above the window's bottom edge (the buttons keep to the bottom
 # whatever the window's saved height).
 CONNECT_BUTTON = (66, 57)
-
-
-def in_ci():
-    return os.environ.get("CI", "") not in ("", "0", "false")
 
 
 class SetupDialogsTest(unittest.TestCase):
@@ -101,9 +97,7 @@ class SetupDialogsTest(unittest.TestCase):
     def test_a_sector_without_facility_connects_with_the_callsign_given_in_the_main_setup(self):
         sabe = os.path.join(TESTDATA, "sct", "sabe.sct")
         if not os.path.isfile(sabe):
-            if in_ci():
-                self.fail("missing in CI: %s" % sabe)
-            self.skipTest("no test data at %s" % TESTDATA)
+            skip_unless_ci(self, "no test data at %s" % TESTDATA)
         p = self.make_program({"SECTOR": {"ShortName": "sabe.sct", "Path": "./"}})
         shutil.copy(sabe, os.path.join(p.dir, "sabe.sct"))
         self.start()

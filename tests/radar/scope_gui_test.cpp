@@ -73,6 +73,14 @@ QRect ChangedBox(const QImage& a, const QImage& b) {
 
 using radartest::PutPilot;
 
+// A plan from LFPG to EGLL in an A320 at `level`, for the full block.
+void FileFlightPlan(PeerRecord& pilot, const char* level) {
+    CopyField(pilot.flightPlan.departure, "LFPG");
+    CopyField(pilot.flightPlan.destination, "EGLL");
+    CopyField(pilot.flightPlan.aircraftType, "A320");
+    CopyField(pilot.flightPlan.cruiseLevel, level);
+}
+
 // The trail's points as the block keeps them.
 std::vector<double> TrailHistory(const PilotViewBlock& block) {
     std::vector<double> points(std::begin(block.m_dTrailX), std::end(block.m_dTrailX));
@@ -242,11 +250,7 @@ TEST_F(ScopeTest, EraseRestoresTheFrameExactly) {
         {"full block with a flight plan",
          [](CMainGraph&) {
              g_nDataBlock = 1;
-             FlightPlan& plan = g_peerTable[7].flightPlan;
-             CopyField(plan.departure, "LFPG");
-             CopyField(plan.destination, "EGLL");
-             CopyField(plan.cruiseLevel, "FL350");
-             CopyField(plan.aircraftType, "A320");
+             FileFlightPlan(g_peerTable[7], "FL350");
          }},
         {"collision ring",
          [](CMainGraph&) { PutPilot(8, "BAW456", 0.01, 0.0); }},
@@ -404,10 +408,7 @@ TEST_F(ScopeTest, EverNewTagLinesArePlacedByTheirWidthAndNotKept) {
     for (const int fullBlock : {0, 1}) {
         g_nDataBlock = fullBlock;
         PeerRecord& pilot = PutPilot(3, "AFR123");
-        CopyField(pilot.flightPlan.departure, "LFPG");
-        CopyField(pilot.flightPlan.destination, "EGLL");
-        CopyField(pilot.flightPlan.aircraftType, "A320");
-        CopyField(pilot.flightPlan.cruiseLevel, "FL350");
+        FileFlightPlan(pilot, "FL350");
         Frame();
         graph_->DrawPilot(3);
         const size_t keptAtStart = platform::KeptTextWidthCount();
@@ -446,11 +447,7 @@ TEST_F(ScopeTest, AFrameDrawsTheTrafficAgainForTheNextReportToTakeAway) {
         {"full block, requested level blinking",
          [](CMainGraph&) {
              g_nDataBlock = 1;
-             FlightPlan& plan = g_peerTable[4].flightPlan;
-             CopyField(plan.departure, "LFPG");
-             CopyField(plan.destination, "EGLL");
-             CopyField(plan.cruiseLevel, "FL390");
-             CopyField(plan.aircraftType, "A320");
+             FileFlightPlan(g_peerTable[4], "FL390");
          },
          [](CMainGraph& g) { g.m_ptPan = {g.m_ptPan.x - 15, g.m_ptPan.y + 9}; }},
         {"hijack squawk, in its dark phase",

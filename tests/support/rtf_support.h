@@ -1,6 +1,8 @@
 // Pictures written into rich text for the tests.
 #pragma once
 
+#include "support/byte_support.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -13,13 +15,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// ---------------------------------------------------------------- bytes
-
-inline void PutLe(std::string& s, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        s += static_cast<char>(value >> (8 * i));
-}
 
 // A \pict group of the kind and size words given (e.g. "\\emfblip\\picw10")
 // with the data in hex digits.
